@@ -1,0 +1,66 @@
+# Project-wide compile settings, applied to every target through rask_target_defaults.
+set(RASK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
+    -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 reports false positives inside coroutine frames and libstdc++ headers.
+  list(APPEND RASK_WARNINGS -Wno-maybe-uninitialized -Wno-null-dereference)
+endif()
+if(RASK_WERROR)
+  list(APPEND RASK_WARNINGS -Werror)
+endif()
+
+set(RASK_SAN_FLAGS)
+if(RASK_SANITIZE)
+  set(RASK_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
+
+function(rask_target_defaults target)
+  target_compile_options(${target} PRIVATE ${RASK_WARNINGS} ${RASK_SAN_FLAGS})
+  target_link_options(${target} PRIVATE ${RASK_SAN_FLAGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# rask_module(NAME <target> SOURCES <files...> DEPS <targets...>)
+# A static library for one folder. DEPS are public: a module's headers may name them.
+function(rask_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  rask_target_defaults(${M_NAME})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  if(RASK_SANITIZE)
+    target_link_options(${M_NAME} INTERFACE ${RASK_SAN_FLAGS})
+  endif()
+endfunction()
+
+# rask_test(NAME <target> SOURCES <files...> DEPS <targets...> [TIMEOUT s] [LABELS l...])
+# One GoogleTest binary registered as one CTest test with a time limit.
+# Label "unit" marks tests that need no outside process (run under the sanitizers);
+# "e2e" tests start real servers on loopback.
+function(rask_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  rask_target_defaults(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+    ENVIRONMENT "RASK_SOURCE_DIR=${PROJECT_SOURCE_DIR};RASK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# rask_bench(NAME <target> SOURCES <files...> DEPS <targets...>)
+function(rask_bench)
+  if(NOT RASK_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  rask_target_defaults(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()

@@ -1,0 +1,88 @@
+#pragma once
+// Expected failures travel as values: an operation that can fail for reasons
+// outside the program (bad input, a missing file, a refused connection)
+// returns Result<T> instead of throwing, so nothing unwinds across the frame
+// loop or a task.
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace rask {
+
+enum class ErrorCode {
+  Invalid,      // malformed input: too few parts, not a number, out of range
+  NotFound,     // a key, file, record or resource that does not exist
+  Io,           // the operating system refused a read or write
+  Corrupt,      // stored data that does not have the expected form
+  Transport,    // the network did not deliver
+  Refused,      // the peer answered but said no
+  Unsupported,
+  Internal,
+};
+
+struct Error {
+  ErrorCode Code = ErrorCode::Internal;
+  std::string Text;
+};
+
+inline Error MakeError(ErrorCode code, std::string text) { return Error{code, std::move(text)}; }
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(Error error) : state(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
+
+  bool IsOk() const { return state.index() == 0; }
+  explicit operator bool() const { return IsOk(); }
+
+  T& Value() & {
+    assert(IsOk());
+    return std::get<0>(state);
+  }
+  const T& Value() const& {
+    assert(IsOk());
+    return std::get<0>(state);
+  }
+  T&& Value() && {
+    assert(IsOk());
+    return std::get<0>(std::move(state));
+  }
+  T ValueOr(T fallback) const { return IsOk() ? std::get<0>(state) : std::move(fallback); }
+
+  const Error& Err() const {
+    assert(!IsOk());
+    return std::get<1>(state);
+  }
+  const std::string& ErrorText() const { return Err().Text; }
+
+ private:
+  std::variant<T, Error> state;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error error) : error(std::move(error)), failed(true) {}  // NOLINT(google-explicit-constructor)
+
+  bool IsOk() const { return !failed; }
+  explicit operator bool() const { return IsOk(); }
+  const Error& Err() const {
+    assert(failed);
+    return error;
+  }
+  const std::string& ErrorText() const { return error.Text; }
+
+ private:
+  Error error;
+  bool failed = false;
+};
+
+using Status = Result<void>;
+
+inline Status Ok() { return {}; }
+
+}  // namespace rask

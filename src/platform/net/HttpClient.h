@@ -1,0 +1,90 @@
+#pragma once
+// The game's HTTP client: GET, and POST of a URL-encoded form. Requests are
+// driven by Poll(), which never blocks; the engine polls once per frame and
+// resumes tasks whose request is done. One client may serve many engines.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/net/FormEncoding.h"
+
+namespace rask::net {
+
+enum class Method { Get, Post };
+
+enum class TransportError {
+  None,
+  CannotConnect,   // "Cannot connect to destination host"
+  CannotResolve,   // "Cannot resolve destination host"
+  Timeout,         // "Request timeout"
+  Tls,             // "Unable to complete SSL connection"
+  Other,           // "Unknown Error"
+};
+
+// One request. Its state changes only inside HttpClient::Poll (or, for the
+// fake, when a test answers it). Dropping the last reference to a request
+// that is still in flight cancels it.
+class HttpRequest {
+ public:
+  virtual ~HttpRequest() = default;
+
+  Method GetMethod() const { return method; }
+  const std::string& Url() const { return url; }
+  const FormFields& Fields() const { return fields; }
+
+  bool IsDone() const { return done; }
+  bool IsTransportError() const { return done && transportError != TransportError::None; }
+  TransportError GetTransportError() const { return transportError; }
+  // Status 400 or above.
+  bool IsHttpError() const { return done && transportError == TransportError::None && status >= 400; }
+  long StatusCode() const { return status; }
+  // Empty on success; "Cannot connect to destination host", "HTTP/1.1 404 Not Found", ...
+  const std::string& ErrorText() const { return errorText; }
+  const std::string& Body() const { return body; }
+
+ protected:
+  HttpRequest(Method m, std::string u, FormFields f) : method(m), url(std::move(u)), fields(std::move(f)) {}
+
+  // Implementations complete a request through these.
+  void CompleteWithStatus(long statusCode, std::string responseBody);
+  void CompleteWithTransportError(TransportError error, std::string detail = {});
+
+ private:
+  Method method;
+  std::string url;
+  FormFields fields;
+  bool done = false;
+  TransportError transportError = TransportError::None;
+  long status = 0;
+  std::string errorText;
+  std::string body;
+};
+
+using HttpRequestPtr = std::shared_ptr<HttpRequest>;
+
+// The reason phrase of a status ("Not Found" for 404); "" when unknown.
+std::string ReasonPhrase(long status);
+// The error text a game engine's web request shows for a transport failure.
+std::string TransportErrorText(TransportError error);
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  virtual HttpRequestPtr Get(const std::string& url) = 0;
+  virtual HttpRequestPtr Post(const std::string& url, FormFields fields) = 0;
+  // Advances every request in flight without blocking.
+  virtual void Poll() = 0;
+  // Requests started and not yet done.
+  virtual std::size_t InFlight() const = 0;
+};
+
+struct CurlClientOptions {
+  std::chrono::milliseconds Timeout{30000};
+  bool VerifyTls = true;
+  long MaxConnectionsPerHost = 64;
+};
+
+std::shared_ptr<HttpClient> MakeCurlClient(const CurlClientOptions& options = {});
+
+}  // namespace rask::net
