@@ -66,7 +66,7 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error(std::move(error)), failed(true) {}  // NOLINT(google-explicit-constructor)
+  Result(Error err) : error(std::move(err)), failed(true) {}  // NOLINT(google-explicit-constructor)
 
   bool IsOk() const { return !failed; }
   explicit operator bool() const { return IsOk(); }

@@ -3,6 +3,7 @@
 // Kept apart from the HTTP client so that the wire protocol and the server can
 // use it without linking libcurl.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,9 @@ struct FormField {
 // Fields in the order they were added; the same name may appear twice.
 using FormFields = std::vector<FormField>;
 
+// The value of the first field called `name`, if there is one.
+std::optional<std::string> FieldValue(const FormFields& fields, std::string_view name);
+
 // Percent-encodes every byte outside the unreserved set A-Z a-z 0-9 - . _ ~
 // (upper-case hex digits). Spaces become "%20".
 std::string PercentEncode(std::string_view text);
@@ -29,7 +33,9 @@ Result<std::string> PercentDecode(std::string_view text);
 
 // "name=value&name=value" in field order.
 std::string EncodeForm(const FormFields& fields);
-// The reverse; fails on a malformed escape. Empty text gives no fields.
+// The reverse; fails on a malformed escape. Empty text gives no fields; empty
+// segments ("a=1&&b=2") are skipped and a segment without "=" is a field with
+// an empty value, as PHP reads them.
 Result<FormFields> DecodeForm(std::string_view body);
 
 }  // namespace rask::net

@@ -1,9 +1,11 @@
 #pragma once
 // The game's HTTP client: GET, and POST of a URL-encoded form. Requests are
 // driven by Poll(), which never blocks; the engine polls once per frame and
-// resumes tasks whose request is done. One client may serve many engines.
+// resumes tasks whose request is done. One client may serve many engines, all
+// on one thread: a client and its requests are not for concurrent use.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -41,12 +43,16 @@ class HttpRequest {
   long StatusCode() const { return status; }
   // Empty on success; "Cannot connect to destination host", "HTTP/1.1 404 Not Found", ...
   const std::string& ErrorText() const { return errorText; }
+  // What the transport said beyond ErrorText (libcurl's message), for logs.
+  const std::string& ErrorDetail() const { return errorDetail; }
+  // The response body (also for HTTP errors); empty after a transport error.
   const std::string& Body() const { return body; }
 
  protected:
   HttpRequest(Method m, std::string u, FormFields f) : method(m), url(std::move(u)), fields(std::move(f)) {}
 
-  // Implementations complete a request through these.
+  // Implementations complete a request through these; the first call wins.
+  // A status of 400 or above sets ErrorText to "HTTP/1.1 <status> <reason>".
   void CompleteWithStatus(long statusCode, std::string responseBody);
   void CompleteWithTransportError(TransportError error, std::string detail = {});
 
@@ -58,6 +64,7 @@ class HttpRequest {
   TransportError transportError = TransportError::None;
   long status = 0;
   std::string errorText;
+  std::string errorDetail;
   std::string body;
 };
 
@@ -80,11 +87,19 @@ class HttpClient {
 };
 
 struct CurlClientOptions {
+  // Whole-request limit, connecting included; then the request fails with Timeout.
   std::chrono::milliseconds Timeout{30000};
+  // Certificates and host names are checked unless this is turned off (tests only).
   bool VerifyTls = true;
+  // Requests beyond this wait in the client's queue for a free connection.
   long MaxConnectionsPerHost = 64;
+  // A longer response body fails the request (TransportError::Other).
+  std::size_t MaxBodyBytes = std::size_t{64} << 20;
 };
 
+// libcurl's multi interface: connections are kept alive and reused across
+// requests to the same host; only http and https URLs (and redirects) are
+// followed. Dropping the client fails its unfinished requests with Other.
 std::shared_ptr<HttpClient> MakeCurlClient(const CurlClientOptions& options = {});
 
 }  // namespace rask::net

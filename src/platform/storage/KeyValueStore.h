@@ -25,9 +25,14 @@ class KeyValueStore {
   virtual Status DeleteKey(const std::string& key) = 0;
 };
 
-// A SQLite file, created when absent. A file that is not a settings database
-// (corrupt, foreign, unreadable) is an error and is left untouched.
+// A SQLite file, created when absent (its folder must exist). Writes go
+// through SQLite's write-ahead log ("<path>-wal" and "<path>-shm" beside the
+// file) and are synced before they return. A file that is not a settings
+// database (corrupt, foreign, unreadable) is an error (ErrorCode::Corrupt, or
+// Io when it cannot be opened at all) and is left untouched. A store may be
+// used from several threads; two stores may open the same file.
 Result<std::unique_ptr<KeyValueStore>> OpenSqliteStore(const std::string& path);
+// Values live as long as the store; for tests and for players who keep nothing.
 std::unique_ptr<KeyValueStore> MakeMemoryStore();
 
 }  // namespace rask::storage
