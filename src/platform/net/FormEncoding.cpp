@@ -18,8 +18,9 @@ int HexValue(char c) {
 }  // namespace
 
 std::optional<std::string> FieldValue(const FormFields& fields, std::string_view name) {
-  for (const FormField& field : fields) {
-    if (field.Name == name) return field.Value;
+  // The last one wins, as PHP reads a form that repeats a name.
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    if (it->Name == name) return it->Value;
   }
   return std::nullopt;
 }

@@ -22,7 +22,7 @@ struct FormField {
 // Fields in the order they were added; the same name may appear twice.
 using FormFields = std::vector<FormField>;
 
-// The value of the first field called `name`, if there is one.
+// The value of the last field called `name` (as PHP reads forms), if there is one.
 std::optional<std::string> FieldValue(const FormFields& fields, std::string_view name);
 
 // Percent-encodes every byte outside the unreserved set A-Z a-z 0-9 - . _ ~

@@ -42,7 +42,7 @@ TEST(Form, FieldsGoOutInTheOrderAddedAndComeBack) {
   auto decoded = DecodeForm(body);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded.Value(), fields);
-  EXPECT_EQ(FieldValue(fields, "name"), "bob smith");  // the first of two
+  EXPECT_EQ(FieldValue(fields, "name"), "\xC3\xA9");  // the last of two, as PHP reads it
   EXPECT_EQ(FieldValue(fields, "missing"), std::nullopt);
   EXPECT_EQ(EncodeForm({}), "");
 }

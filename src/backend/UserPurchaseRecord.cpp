@@ -1,0 +1,27 @@
+#include "backend/UserPurchaseRecord.h"
+
+#include "protocol/PurchasesList.h"
+
+namespace rask {
+
+Result<UserPurchaseRecord> UserPurchaseRecord::FromLine(std::string_view text) {
+  auto decoded = protocol::DecompilePurchases(text);
+  if (!decoded) {
+    return decoded.Err();
+  }
+  UserPurchaseRecord record;
+  record.line = std::string(text);
+  record.purchases = std::move(decoded).Value();
+  return record;
+}
+
+void UserPurchaseRecord::SetPurchases(std::vector<ke_ShopPurchase> list) {
+  purchases = std::move(list);
+  line = protocol::CompilePurchases(purchases);
+}
+
+bool UserPurchaseRecord::Owns(ShopItemType type, std::int32_t id) const {
+  return protocol::OwnsPurchase(purchases, type, id);
+}
+
+}  // namespace rask
