@@ -1,0 +1,216 @@
+#pragma once
+// The player data store: the one object that holds the signed-in player's
+// record for the whole run, across scene changes, and through which every
+// write of player progress goes. It is a component on an object of its own,
+// created from its template by the login scene controller when the login
+// scene finds none; at creation it marks its object to survive scene loads
+// and takes the account settings, so exactly one store exists from then on.
+//
+// The operations are split by concern over several files:
+//   ke_DataBase.cpp       lifecycle, sign-in and sign-out, tokens, the event
+//   ke_DataBase_Bans.cpp      the periodic ban check and banning the player
+//   ke_DataBase_Progress.cpp  progress totals, values and metadata
+//   ke_DataBase_Coins.cpp     the coin total and coin-pack purchases
+//   ke_DataBase_PlayTime.cpp  play time and clan score
+// Progress and play-time saves count in TasksRunning while they wait.
+//
+// Everything runs on the main thread. Requests run as tasks on the store's
+// object; their replies are handled in the task phase of the frame in which
+// they arrive, in arrival order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "backend/LoginUserInfo.h"
+#include "backend/ke_LoginProDataBase.h"
+#include "backend/ke_VeynWebRequest.h"
+#include "datastore/CoinPurchaseData.h"
+#include "datastore/OnUpdateDataEvent.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Task.h"
+
+namespace rask {
+
+class ke_DataBase : public engine::Component {
+ public:
+  // Name of the repeating timer of the periodic ban check.
+  static constexpr std::string_view BanComprobationTimer = "BanComprobation";
+
+  // The signed-in user's record, shared with the windows that show it. None
+  // until the first sign-in; after a sign-out a new empty record, never none
+  // again.
+  std::shared_ptr<LoginUserInfo> LocalUser;
+  // Game-clock time at which the current match began; 0 until first set.
+  float StartPlayTime = 0.0F;
+  // True while a progress save waits for its reply.
+  bool isSavingData = false;
+  // The account settings, taken at creation; none when the asset is missing
+  // (then nothing that needs the server is sent, and an error is logged).
+  ke_LoginProDataBase* Data = nullptr;
+  // Progress and play-time saves waiting for their replies.
+  std::int32_t TasksRunning = 0;
+
+  // The current engine's store: the cached one, else the first found in the
+  // loaded scenes (then cached). None when there is no current engine or no
+  // store yet; every caller checks.
+  static ke_DataBase* Instance();
+
+  // A template of an object named "DataBase" carrying only the store, for
+  // scenes that have no template of their own.
+  static engine::Prefab DefaultTemplate();
+
+  // The process-wide change event of the current engine (one per engine,
+  // whichever store exists).
+  static OnUpdateDataEvent& OnUpdateData();
+  static OnUpdateDataEvent& OnUpdateData(engine::Engine& engine);
+
+  bool isLogged() const { return logged; }
+  void SetIsLogged(bool value) { logged = value; }
+  bool isGuest() const { return guest; }
+  void SetIsGuest(bool value) { guest = value; }
+  // The password typed at sign-in, held in memory only to re-confirm the
+  // player before a nick or password change. Never stored, never logged.
+  const std::string& CacheAccessToken() const { return cacheAccessToken; }
+  void SetCacheAccessToken(std::string value) { cacheAccessToken = std::move(value); }
+
+  // The store's form sender, created on first use, running its tasks on the
+  // store's object.
+  ke_VeynWebRequest& WebRequest();
+  // URL of the DataBase script; empty (logged) without settings.
+  std::string DataBaseURL();
+
+  // Makes info the signed-in user: isLogged, LocalUser, isGuest cleared;
+  // with BanComprobationInMid, (re)schedules the periodic ban check; for an
+  // Admin or Moderator whose nick name is not yet in the game data's staff
+  // list, appends a staff entry and makes it the current staff member.
+  // A null record is refused (logged) and changes nothing.
+  void OnLogin(std::shared_ptr<LoginUserInfo> info);
+  // Forgets the signed-in user: LocalUser becomes a new empty record,
+  // isLogged, isGuest and CacheAccessToken are cleared. The periodic ban
+  // check, StartPlayTime, TasksRunning and saves in flight are left alone.
+  void SignOut();
+  // Calls every OnUpdateData listener with LocalUser; nothing without
+  // listeners.
+  void FireUpdateData();
+  // Lower-case hex MD5 of SecretKey alone: the "hash" of Clans requests.
+  std::string GetUserToken() const;
+  // Lower-case hex MD5 of LocalUser's login name followed by SecretKey: the
+  // "hash" of the shop's purchase request.
+  std::string GetUserTokenComplete() const;
+  // True while TasksRunning is above 0.
+  bool IsRunningTask() const { return TasksRunning > 0; }
+
+  // ---- bans (ke_DataBase_Bans.cpp) ----
+
+  // Target of the "BanComprobation" timer: starts CheckBan on the store.
+  void BanComprobation();
+  // One ban check of the signed-in user's login name against the BanList
+  // script. A failed request (transport or HTTP error) logs the error text and
+  // cancels the "BanComprobation" timer; a body containing "yes" logs
+  // "You're banned" and loads the login scene (scene 0), keeping the timer;
+  // anything else does nothing.
+  engine::Task CheckBan();
+  // Starts GetUserNameRequest on the store.
+  void GetUserInfo(std::string userName);
+  // The same check against the RequestUser script, logging "You banned" on a
+  // "yes". The request always names the signed-in user; userName is not sent.
+  engine::Task GetUserNameRequest(std::string userName);
+  // Starts BanUser on the store.
+  void BanLocalUser(std::string reason);
+  // Asks the Ban script to ban the signed-in user for reason. A failed request
+  // logs the error text; "success" logs "Banned" and raises FireUpdateData;
+  // any other reply is logged. The login scene is loaded in every case.
+  engine::Task BanUser(std::string reason);
+
+  // ---- saves (ke_DataBase_Progress.cpp, ke_DataBase_Coins.cpp, ke_DataBase_PlayTime.cpp) ----
+  // Each save acts on the record it was started for: a reply that arrives
+  // after a sign-out or another sign-in changes that record, not the new one.
+
+  // Starts IESaveData when a player is signed in (not a guest); else nothing.
+  void SaveData();
+  // Adds one match's amounts to LocalUser's totals and starts IESaveData.
+  // None, and nothing changed, when nobody is signed in or the player is a
+  // guest. The amounts are gains, not totals.
+  std::optional<engine::TaskHandle> SaveData(std::int32_t score, std::int32_t kills, std::int32_t deaths);
+  // The progress save: posts the totals ("typ" 1). Ends at once while another
+  // progress save waits for its reply (the totals go with the next one).
+  // Counts once in TasksRunning and holds isSavingData until its reply is
+  // handled (or the task stops); "success" raises FireUpdateData.
+  engine::Task IESaveData();
+  // A value for SaveValue: only text can be stored; anything else is refused.
+  using SaveValueArgument = std::variant<std::string, std::int64_t, double, bool>;
+  // Stores a text value under key for LocalUser ("typ" 8) and calls callBack
+  // (when given) once the reply was handled, whatever it said. A value that
+  // is not text is refused before anything is sent (Invalid, callback not
+  // called). Without a user record nothing is sent, the refusal is logged,
+  // callBack is still called and the result is NotFound.
+  Status SaveValue(std::string key, SaveValueArgument value, std::function<void()> callBack = {});
+  // Saves LocalUser's metadata JSON under "meta", then calls callBack.
+  void SaveUserMetaData(std::function<void()> callBack = {});
+
+  // Earned coins: for a signed-in player and newCoins above 0, sends the
+  // total LocalUser.Coins + newCoins.
+  void SaveNewCoins(std::int32_t newCoins);
+  // Spent coins: false when nobody is signed in, the player is a guest, or
+  // the remainder would be negative (warning logged, nothing sent). True
+  // means the new total was sent; the record keeps the old one until the
+  // server confirmed.
+  bool SubtractCoins(std::int32_t coins);
+  // Sets the total outright for a signed-in player.
+  void SavenAllCoins(std::int32_t Coins);
+  // Sends coins as the new total ("typ" 6). A body containing "save" (also
+  // with an HTTP error status) makes it the record's total and raises
+  // FireUpdateData; a transport failure or another body changes nothing.
+  // Not counted in TasksRunning.
+  engine::Task SetGameCoins(std::int32_t coins);
+  // Records a coin pack bought in the app store ("typ" 7). On a reply that
+  // begins with "success" the number after it becomes the record's total and
+  // callback gets true; any other outcome leaves the coins and gives false.
+  // A "success" whose remainder is not a number still gives true (the server
+  // has credited the pack; saying false could make the caller record it
+  // again) and leaves the coins until the next reply that carries them.
+  // Without a user record nothing is sent and callback gets false.
+  void SetCoinPurchase(TROV::Veyn::CoinPurchaseData data, std::function<void(bool)> callback = {});
+
+  // The game clock now becomes StartPlayTime (a match begins).
+  void RecordTime();
+  // For a user record (not a guest) and a started measurement, sends the
+  // whole seconds since StartPlayTime and moves StartPlayTime on by them, so
+  // that a second exit of the same match sends only the time since the
+  // first and no second is counted twice. Nothing is sent for less than a
+  // whole second.
+  void StopAndSaveTime();
+  // Adds plusSeconds to the play time on the server ("typ" 3). Counts once
+  // in TasksRunning until its reply is handled; "successpt" adds them to the
+  // record and raises FireUpdateData.
+  engine::Task SetPlayTime(std::int32_t plusSeconds);
+  // For a record whose clan part names a clan, starts SetScoreToClan.
+  void SetClanScore(std::int32_t newScore);
+  // Sends the match score for the player's clan (Clans "type" 99). Logged
+  // only; nothing in the store changes.
+  engine::Task SetScoreToClan(std::int32_t newScore);
+
+ protected:
+  void Awake() override;
+
+ private:
+  // The request of CheckBan and GetUserNameRequest, with its log text on "yes".
+  engine::Task RunBanCheck(URLType endpoint, protocol::Form form, std::string bannedLog);
+  std::string LoginName() const;
+  // Settings present; otherwise logs that `what` cannot be done.
+  bool HasSettings(std::string_view what) const;
+
+  bool logged = false;
+  bool guest = false;
+  std::string cacheAccessToken;
+  std::unique_ptr<ke_VeynWebRequest> webRequest;
+};
+
+}  // namespace rask

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "datastore/SavesFixture.h"
+#include "protocol/MetaDataJson.h"
+
+namespace rask::testing {
+namespace {
+
+using engine::LogLevel;
+
+TEST_F(SavesTest, ProgressSaveSendsTheNewTotalsInFieldOrder) {
+  const auto handle = store.SaveData(10, 2, 1);
+  ASSERT_TRUE(handle.has_value());
+  EXPECT_TRUE(handle->IsRunning());
+  ASSERT_EQ(http->Requests().size(), 1U);
+  const net::RecordedRequest& sent = http->Requests().back();
+  EXPECT_EQ(sent.Method, net::Method::Post);
+  EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_DataBase.php");
+  EXPECT_EQ(sent.Fields, Fields({{"kills", "7"},
+                                 {"deaths", "4"},
+                                 {"score", "110"},
+                                 {"name", "alice"},
+                                 {"typ", "1"},
+                                 {"hash", Hash("alice")}}));
+  EXPECT_EQ(store.TasksRunning, 1);
+  EXPECT_TRUE(store.isSavingData);
+}
+
+TEST_F(SavesTest, TwoSavesInOneFrameSendOneRequestAndTheTotalsWaitForTheNext) {
+  store.SaveData(10, 2, 1);
+  store.SaveData(5, 1, 1);
+  EXPECT_EQ(http->Requests().size(), 1U);
+  EXPECT_EQ(user->Score, 115);
+  EXPECT_EQ(store.TasksRunning, 1);
+  EXPECT_TRUE(store.IsRunningTask());
+
+  Answer(http->Last(), "success");
+  EXPECT_EQ(store.TasksRunning, 0);
+  EXPECT_FALSE(store.isSavingData);
+  EXPECT_EQ(updates(), 1);
+  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "<color=green>User data save!</color>"));
+
+  // The dropped amounts go out with the next save.
+  store.SaveData();
+  ASSERT_EQ(http->Requests().size(), 2U);
+  EXPECT_EQ(http->Requests().back().Field("score"), "115");
+  EXPECT_EQ(http->Requests().back().Field("kills"), "8");
+}
+
+TEST_F(SavesTest, EveryProgressReplyEndsTheSave) {
+  struct Case {
+    const char* body;
+    long status;
+    bool transport;
+    int events;
+    LogLevel level;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"success", 200, false, 1, LogLevel::Info, "User data save!"},
+      {"error: bad hash", 200, false, 0, LogLevel::Info, "error: bad hash"},
+      {"success", 500, false, 0, LogLevel::Error, "HTTP/1.1 500"},
+      {"", 200, true, 0, LogLevel::Error, "Cannot connect to destination host"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " " + std::to_string(c.status));
+    updates() = 0;
+    store.SaveData(1, 1, 1);
+    ASSERT_EQ(store.TasksRunning, 1);
+    if (c.transport) {
+      ASSERT_TRUE(http->Fail(http->Last(), net::TransportError::CannotConnect));
+      engine.Step(Frame);
+    } else {
+      Answer(http->Last(), c.body, c.status);
+    }
+    EXPECT_EQ(store.TasksRunning, 0);
+    EXPECT_FALSE(store.isSavingData);
+    EXPECT_EQ(updates(), c.events);
+    EXPECT_TRUE(engine.GetLog().Contains(c.level, c.logged));
+  }
+  // The record keeps the totals whatever the server said.
+  EXPECT_EQ(user->Score, 104);
+}
+
+TEST_F(SavesTest, GuestsAndSignedOutPlayersSendNoProgress) {
+  store.SetIsGuest(true);
+  EXPECT_FALSE(store.SaveData(10, 2, 1).has_value());
+  store.SaveData();
+  EXPECT_EQ(user->Score, 100);
+
+  store.SetIsGuest(false);
+  store.SignOut();
+  EXPECT_FALSE(store.SaveData(10, 2, 1).has_value());
+  EXPECT_EQ(store.LocalUser->Score, 0);
+  EXPECT_TRUE(http->Requests().empty());
+  EXPECT_EQ(store.TasksRunning, 0);
+}
+
+TEST_F(SavesTest, ASaveStoppedWithItsObjectGivesBackItsPlace) {
+  store.SaveData(10, 2, 1);
+  ASSERT_EQ(store.TasksRunning, 1);
+  store.GetGameObject().SetActive(false);
+  EXPECT_EQ(store.TasksRunning, 0);
+  EXPECT_FALSE(store.isSavingData);
+  EXPECT_EQ(http->CancelledCount(), 1U);
+}
+
+TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
+  user->metaData = ke_UserMetaData{};
+  user->metaData->rawData = {"AK|M4", 2};
+  for (const long status : {200L, 500L}) {
+    SCOPED_TRACE(status);
+    int calls = 0;
+    store.SaveUserMetaData([&calls] { ++calls; });
+    const net::RecordedRequest sent = http->Requests().back();
+    EXPECT_EQ(sent.Fields, Fields({{"hash", Hash("42")},
+                                   {"typ", "8"},
+                                   {"name", "42"},
+                                   {"key", "meta"},
+                                   {"data", protocol::FormatMetaData({"AK|M4", 2})}}));
+    EXPECT_EQ(store.TasksRunning, 0) << "value saves are not counted";
+    EXPECT_EQ(calls, 0);
+    Answer(http->Last(), status == 200 ? "save" : "error", status);
+    EXPECT_EQ(calls, 1);
+  }
+  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "meta value saved!"));
+  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
+}
+
+TEST_F(SavesTest, SaveValueTakesTextOnly) {
+  int calls = 0;
+  const Status number = store.SaveValue("level", std::int64_t{3}, [&calls] { ++calls; });
+  ASSERT_FALSE(number.IsOk());
+  EXPECT_EQ(number.Err().Code, ErrorCode::Invalid);
+  EXPECT_TRUE(http->Requests().empty());
+  EXPECT_EQ(calls, 0);
+
+  EXPECT_TRUE(store.SaveValue("level", "three", [&calls] { ++calls; }).IsOk());
+  ASSERT_EQ(http->Requests().size(), 1U);
+  EXPECT_EQ(http->Requests().back().Field("data"), "three");
+}
+
+TEST_F(DataStoreTest, ValuesWithoutAUserRecordAreNotSentButCallBack) {
+  ke_DataBase& store = CreateStore();
+  ASSERT_EQ(store.LocalUser, nullptr);
+  int calls = 0;
+  const Status status = store.SaveValue("level", "three", [&calls] { ++calls; });
+  EXPECT_EQ(status.Err().Code, ErrorCode::NotFound);
+  store.SaveUserMetaData([&calls] { ++calls; });
+  store.SaveUserMetaData();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(http->Requests().empty());
+}
+
+}  // namespace
+}  // namespace rask::testing
