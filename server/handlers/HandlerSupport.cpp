@@ -1,0 +1,63 @@
+#include "server/handlers/HandlerSupport.h"
+
+#include "protocol/Fields.h"
+#include "protocol/Form.h"
+#include "protocol/PurchasesList.h"
+#include "protocol/RequestHash.h"
+#include "protocol/UserRecord.h"
+#include "server/handlers/FieldReader.h"
+#include "server/store/Store.h"
+
+namespace rask::server {
+
+bool RequestHashMatches(const ScriptRequest& request, std::string_view subject, std::string_view secret) {
+  const auto received = protocol::Form::FieldValue(request.Form, protocol::field::Hash);
+  if (!received || received->size() > limit::Hash) {
+    return false;
+  }
+  return protocol::VerifyRequestHash(subject, secret, *received);
+}
+
+Result<std::string> FormatAccountRecord(const Account& account) {
+  protocol::UserRecord record;
+  record.LoginName = account.Name;
+  record.NickName = account.Nick;
+  record.Kills = account.Kills;
+  record.Deaths = account.Deaths;
+  record.Score = account.Score;
+  record.PlayTime = account.PlayTime;
+  record.Status = account.IsBanned ? protocol::UserStatusCode::Banned
+                                   : static_cast<protocol::UserStatusCode>(static_cast<int>(account.Status));
+  record.ID = account.Id;
+  record.Friends = account.Friends;
+  record.Coins = account.Coins;
+  record.SavedIP = account.SavedIp;
+  record.ClanID = account.ClanId;
+  record.ClanInvitations = account.ClanInvitations;
+  auto purchases = protocol::DecompilePurchases(account.Purchases);
+  if (!purchases) {
+    // Lists are checked before they are stored, so this is a damaged row.
+    return MakeError(ErrorCode::Corrupt, "the stored purchases list of account " + std::to_string(account.Id) +
+                                             " is malformed");
+  }
+  record.Purchases = std::move(purchases).Value();
+  record.MetaDataJson = account.MetaData;
+  return protocol::FormatUserRecord(record);
+}
+
+Result<std::string> CurrentGameVersion(const HandlerServices& services) {
+  auto stored = services.store.GetSetting(kSettingGameVersion);
+  if (!stored) {
+    return stored.Err();
+  }
+  return stored.Value().value_or(services.settings.DefaultGameVersion);
+}
+
+ScriptReply ReplyForStoreError(const Error& error) {
+  if (error.Code == ErrorCode::Invalid) {
+    return reply::BadRequest(error.Text);
+  }
+  return reply::StoreError(error.Text);
+}
+
+}  // namespace rask::server

@@ -1,0 +1,224 @@
+// The DataBase script: one request kind per "typ". Kinds 1, 3 and 4 name the
+// account by login name, kinds 6, 7 and 8 by decimal account number; each
+// kind's hash covers the value that names the account.
+
+#include <cstdio>
+
+#include "protocol/CoinPurchaseData.h"
+#include "protocol/Fields.h"
+#include "protocol/FriendList.h"
+#include "protocol/MetaDataJson.h"
+#include "protocol/Replies.h"
+#include "protocol/RequestHash.h"
+#include "server/handlers/FieldReader.h"
+#include "server/handlers/HandlerSupport.h"
+#include "server/handlers/Scripts.h"
+#include "server/shop/CoinPackCatalog.h"
+#include "server/shop/ReceiptValidator.h"
+#include "server/store/Store.h"
+
+namespace rask::server {
+
+namespace pf = protocol::field;
+namespace tok = protocol::token;
+using protocol::DataBaseTyp;
+
+namespace {
+
+ScriptReply NoSuchAccount() { return reply::Refused("User not found.", "not_found"); }
+
+ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto name = fields.Text(pf::Name, limit::Name);
+  if (!name) return reply::BadRequest(name.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::ProgressSave(name.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto kills = fields.Int(pf::Kills);
+  auto deaths = fields.Int(pf::Deaths);
+  auto score = fields.Int(pf::Score);
+  if (!kills || !deaths || !score) {
+    return reply::BadRequest(!kills ? kills.ErrorText() : !deaths ? deaths.ErrorText() : score.ErrorText());
+  }
+  if (kills.Value() < 0 || deaths.Value() < 0 || score.Value() < 0) {
+    return reply::BadRequest("totals must not be negative");
+  }
+  auto saved = s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value());
+  if (!saved) return ReplyForStoreError(saved.Err());
+  return saved.Value() ? reply::Token(tok::Success) : NoSuchAccount();
+}
+
+ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto name = fields.Text(pf::Name, limit::Name);
+  if (!name) return reply::BadRequest(name.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::PlayTime(name.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto seconds = fields.Int(pf::PlayTime);
+  if (!seconds) return reply::BadRequest(seconds.ErrorText());
+  if (seconds.Value() < 0) return reply::BadRequest("play time must not be negative");
+  auto total = s.store.AddPlayTime(name.Value(), seconds.Value());
+  if (!total) return ReplyForStoreError(total.Err());
+  return total.Value() ? reply::Token(tok::PlayTimeSaved) : NoSuchAccount();
+}
+
+ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto name = fields.Text(pf::Name, limit::Name);
+  if (!name) return reply::BadRequest(name.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::NickChange(name.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto nick = fields.Text(pf::Nick, limit::Nick);
+  if (!nick) return reply::BadRequest(nick.ErrorText());
+  if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  auto changed = s.store.SetNick(name.Value(), nick.Value());
+  if (!changed) return ReplyForStoreError(changed.Err());
+  return changed.Value() ? reply::Token(tok::NickChanged) : NoSuchAccount();
+}
+
+ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto name = fields.Text(pf::Name, limit::Name);
+  if (!name) return reply::BadRequest(name.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::FriendList(name.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto line = fields.Text(protocol::field::Friends, limit::FriendList);
+  if (!line) return reply::BadRequest(line.ErrorText());
+  const auto friends = protocol::SplitFriendList(line.Value());
+  if (friends.size() > protocol::MaxFriends) return reply::BadRequest("too many friends");
+  for (const auto& entry : friends) {
+    if (auto checked = CheckName(entry, "a friend's name", limit::Name); !checked) {
+      return reply::BadRequest(checked.ErrorText());
+    }
+  }
+  auto account = s.store.FindAccountByName(name.Value());
+  if (!account) return ReplyForStoreError(account.Err());
+  if (!account.Value()) return NoSuchAccount();
+  auto saved = s.store.SetFriends(account.Value()->Id, friends);
+  if (!saved) return ReplyForStoreError(saved.Err());
+  return saved.Value() ? reply::Token(tok::Success) : NoSuchAccount();
+}
+
+// Kinds 6 to 8 carry the account number in "name".
+Result<std::int32_t> AccountNumber(const FieldReader& fields) {
+  auto id = fields.Int(pf::Name);
+  if (!id) return id.Err();
+  if (id.Value() <= 0) return MakeError(ErrorCode::Invalid, "field \"name\" is not an account number");
+  return id;
+}
+
+ScriptReply CoinsSet(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto id = AccountNumber(fields);
+  if (!id) return reply::BadRequest(id.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::CoinsSet(id.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto coins = fields.Int(pf::Coins);
+  if (!coins) return reply::BadRequest(coins.ErrorText());
+  if (coins.Value() < 0) return reply::Refused("Coins can't be negative.", "negative");
+  auto set = s.store.SetCoins(id.Value(), coins.Value(), "set");
+  if (!set) return ReplyForStoreError(set.Err());
+  if (set.Value().Outcome == CoinOutcome::NotFound) return NoSuchAccount();
+  return reply::Token(tok::Save);
+}
+
+ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto id = AccountNumber(fields);
+  if (!id) return reply::BadRequest(id.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto data = fields.Text(pf::Data, limit::Receipt + 512);
+  if (!data) return reply::BadRequest(data.ErrorText());
+  auto purchase = protocol::ParseCoinPurchaseData(data.Value());
+  if (!purchase) return reply::BadRequest("\"data\" is not a coin purchase: " + purchase.ErrorText());
+  auto validated = s.receipts.Validate(purchase.Value().receipt);
+  if (!validated) {
+    return reply::Refused("The purchase could not be verified: " + validated.ErrorText() + ".", "bad_receipt");
+  }
+  if (validated.Value().ProductId != purchase.Value().productID) {
+    return reply::Refused("The receipt is for another product.", "bad_receipt");
+  }
+  // The amount comes from the server's catalogue, never from "coins".
+  const auto pack = s.coinPacks.Find(validated.Value().ProductId);
+  if (!pack) return reply::Refused("Unknown coin pack " + validated.Value().ProductId + ".", "unknown_pack");
+  CoinPackReceipt receipt;
+  receipt.TransactionId = validated.Value().TransactionId;
+  receipt.ProductId = pack->ProductId;
+  receipt.Coins = pack->Coins;
+  receipt.Receipt = purchase.Value().receipt;
+  auto credited = s.store.CreditReceipt(id.Value(), receipt);
+  if (!credited) return ReplyForStoreError(credited.Err());
+  switch (credited.Value().Outcome) {
+    case CoinOutcome::Applied:
+      return reply::Ok(protocol::FormatCoinPurchaseReply(credited.Value().Coins), std::string(tok::Success));
+    case CoinOutcome::AlreadyCredited:
+      return reply::Refused("This purchase was already credited.", "replayed");
+    case CoinOutcome::NotFound:
+      return NoSuchAccount();
+    case CoinOutcome::Overflow:
+      return reply::Refused("The coin balance is full.", "overflow");
+    case CoinOutcome::Insufficient:
+      break;
+  }
+  return reply::StoreError("unexpected coin outcome for a receipt");
+}
+
+bool IsValueKey(std::string_view key) {
+  if (key.empty() || key.size() > limit::ValueKey) return false;
+  for (const char c : key) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
+  auto id = AccountNumber(fields);
+  if (!id) return reply::BadRequest(id.ErrorText());
+  if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto key = fields.Text(pf::Key, limit::ValueKey);
+  auto data = fields.Text(pf::Data, limit::Value);
+  if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());
+  if (!IsValueKey(key.Value())) return reply::BadRequest("the key must be 1-64 characters of A-Z a-z 0-9 _ - .");
+  std::string value = data.Value();
+  if (key.Value() == protocol::MetaDataKey) {
+    // The metadata travels inside the user record: store it in the one
+    // compact form that the record can carry.
+    auto meta = protocol::ParseMetaData(value);
+    if (!meta) return reply::BadRequest("\"data\" is not user metadata: " + meta.ErrorText());
+    value = protocol::FormatMetaData(meta.Value());
+  } else if (!value.empty() && !IsStorableText(value)) {
+    return reply::BadRequest("\"data\" holds a character that is not allowed");
+  }
+  auto saved = s.store.SaveValue(id.Value(), key.Value(), value);
+  if (!saved) return ReplyForStoreError(saved.Err());
+  return saved.Value() ? reply::Token(tok::Save) : NoSuchAccount();
+}
+
+}  // namespace
+
+ScriptReply ke_DataBase::Handle(const ScriptRequest& request) {
+  const FieldReader fields(request.Form);
+  auto typ = fields.Int(pf::Typ);
+  if (!typ) return reply::BadRequest(typ.ErrorText());
+  ScriptReply result;
+  switch (static_cast<DataBaseTyp>(typ.Value())) {
+    case DataBaseTyp::Progress: result = Progress(services, request, fields); break;
+    case DataBaseTyp::PlayTime: result = PlayTime(services, request, fields); break;
+    case DataBaseTyp::NickChange: result = NickChange(services, request, fields); break;
+    case DataBaseTyp::FriendList: result = Friends(services, request, fields); break;
+    case DataBaseTyp::CoinsSet: result = CoinsSet(services, request, fields); break;
+    case DataBaseTyp::CoinPurchase: result = CoinPurchase(services, request, fields); break;
+    case DataBaseTyp::SaveValue: result = SaveValue(services, request, fields); break;
+    default: result = reply::BadRequest("unknown \"typ\" " + std::to_string(typ.Value())); break;
+  }
+  result.Kind = "typ=" + std::to_string(typ.Value());
+  return result;
+}
+
+}  // namespace rask::server

@@ -1,0 +1,164 @@
+// Registration. The client's form also carries starting progress, coins, its
+// own address and the e-mail rules; the server decides those itself: a new
+// account starts at zero progress with the configured starting coins, its
+// address is the one the server sees, and the e-mail rules are the server's
+// (the client's wishes count only where the server's policy leaves room).
+
+#include <cstdio>
+
+#include "platform/crypto/Crypto.h"
+#include "protocol/Fields.h"
+#include "protocol/Replies.h"
+#include "protocol/RequestHash.h"
+#include "server/auth/PasswordHasher.h"
+#include "server/handlers/FieldReader.h"
+#include "server/handlers/HandlerSupport.h"
+#include "server/handlers/Scripts.h"
+#include "server/mail/Mailer.h"
+#include "server/store/Store.h"
+
+namespace rask::server {
+
+namespace pf = protocol::field;
+using protocol::LoginErrorCode;
+
+namespace {
+
+ScriptReply CodeReply(LoginErrorCode code) { return reply::Code(static_cast<std::int32_t>(code)); }
+
+bool VerificationRequired(const HandlerSettings& settings, std::int32_t clientValue) {
+  switch (settings.EmailVerification) {
+    case HandlerSettings::Verification::Always:
+      return true;
+    case HandlerSettings::Verification::Never:
+      return false;
+    case HandlerSettings::Verification::AsClientAsks:
+      break;
+  }
+  return clientValue == 0;  // the client sends 0 when verification is required
+}
+
+MailMessage VerificationMail(const HandlerSettings& settings, const std::string& to, const std::string& name,
+                             const std::string& token) {
+  const std::string link = settings.PublicBaseUrl + settings.VerifyPath() + "?token=" + token;
+  MailMessage mail;
+  mail.To = to;
+  mail.Subject = "Confirm your R.A.S.K account";
+  mail.Body = "Hello " + name + ",\n\nplease confirm your e-mail address by opening this link:\n\n" + link +
+              "\n\nIf you did not create this account, ignore this message.\n";
+  return mail;
+}
+
+}  // namespace
+
+ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
+  const FieldReader fields(request.Form);
+  auto name = fields.Text(pf::Name, limit::Name);
+  auto password = fields.Text(pf::Password, limit::Password);
+  if (!name || !password) {
+    return reply::BadRequest(!name ? name.ErrorText() : password.ErrorText());
+  }
+  if (!RequestHashMatches(request, protocol::subject::Registration(name.Value(), password.Value()),
+                          services.settings.SecretKey)) {
+    return reply::BadHash();
+  }
+  auto nick = fields.TextOr(pf::Nick, limit::Nick, name.Value());
+  auto email = fields.TextOr(pf::Email, limit::Email, protocol::NoEmail);
+  auto multiEmail = fields.IntOr(pf::MultiEmail, 0);
+  auto verification = fields.IntOr(pf::EmailVerification, 1);
+  if (!nick || !email || !multiEmail || !verification) {
+    return reply::BadRequest(!nick ? nick.ErrorText()
+                             : !email ? email.ErrorText()
+                             : !multiEmail ? multiEmail.ErrorText()
+                                           : verification.ErrorText());
+  }
+  if (auto checked = CheckName(name.Value(), "the user name", limit::Name); !checked) {
+    return reply::Refused("Invalid user name: " + checked.ErrorText() + ".", "invalid_name");
+  }
+  if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  if (password.Value().empty()) {
+    return reply::Refused("The password must not be empty.", "invalid_password");
+  }
+
+  const bool hasEmail = !email.Value().empty() && email.Value() != protocol::NoEmail;
+  if (hasEmail && !IsPlausibleEmail(email.Value())) {
+    return CodeReply(LoginErrorCode::InvalidEmail);
+  }
+  const bool verify = VerificationRequired(services.settings, verification.Value());
+  if (verify && !hasEmail) {
+    return CodeReply(LoginErrorCode::InvalidEmail);  // nothing to send the link to
+  }
+
+  auto existing = services.store.FindAccountByName(name.Value());
+  if (!existing) {
+    return ReplyForStoreError(existing.Err());
+  }
+  if (existing.Value()) {
+    return CodeReply(LoginErrorCode::UserAlreadyRegister);
+  }
+
+  auto passwordHash = services.hasher.Hash(password.Value());
+  if (!passwordHash) {
+    return reply::StoreError(passwordHash.ErrorText());
+  }
+  NewAccount account;
+  account.Name = name.Value();
+  account.Nick = nick.Value();
+  account.Email = hasEmail ? email.Value() : std::string();
+  account.PasswordHash = std::move(passwordHash).Value();
+  account.Coins = services.settings.StartingCoins;
+  account.SavedIp = request.PeerAddress;
+  account.AllowSharedEmail = services.settings.AllowSharedEmail && multiEmail.Value() == 1;
+  account.EmailVerified = !verify;
+  if (verify) {
+    auto random = crypto::RandomBytes(32);
+    if (!random) {
+      return reply::StoreError(random.ErrorText());
+    }
+    account.VerificationToken = crypto::ToHex(random.Value());
+    // Sent before the account exists: when the relay refuses, nothing is
+    // left behind that the player could neither activate nor register again.
+    if (auto sent = services.mailer.Send(VerificationMail(services.settings, account.Email, account.Name,
+                                                          account.VerificationToken));
+        !sent) {
+      std::fprintf(stderr, "rask serve: verification mail not sent: %s\n", sent.ErrorText().c_str());
+      return CodeReply(LoginErrorCode::EmailNotSend);
+    }
+  }
+
+  auto created = services.store.CreateAccount(account);
+  if (!created) {
+    return ReplyForStoreError(created.Err());
+  }
+  switch (created.Value().Outcome) {
+    case CreateAccountOutcome::Created:
+      return reply::Token(protocol::token::Success);
+    case CreateAccountOutcome::NameTaken:
+      return CodeReply(LoginErrorCode::UserAlreadyRegister);
+    case CreateAccountOutcome::EmailTaken:
+      return CodeReply(LoginErrorCode::EmailExist);
+  }
+  return reply::StoreError("unknown account outcome");
+}
+
+ScriptReply EmailVerificationLink::Handle(const ScriptRequest& request) {
+  const FieldReader fields(request.Form);
+  auto token = fields.Text("token", 128);
+  if (!token || token.Value().empty()) {
+    return reply::BadRequest("the link has no token");
+  }
+  auto verified = services.store.VerifyEmail(token.Value());
+  if (!verified) {
+    return ReplyForStoreError(verified.Err());
+  }
+  if (!verified.Value()) {
+    ScriptReply r = reply::Refused("This link is unknown or was already used.\n", "unknown_token");
+    r.Status = 404;
+    return r;
+  }
+  return reply::Ok("Your e-mail address is confirmed. You can sign in to the game now.\n", "verified");
+}
+
+}  // namespace rask::server

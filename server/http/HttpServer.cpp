@@ -1,0 +1,255 @@
+#include "server/http/HttpServer.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace rask::server {
+
+struct HttpServer::Impl {
+  MHD_Daemon* daemon = nullptr;
+  HttpHandler handler;
+  std::size_t maxBodyBytes = 0;
+  // libmicrohttpd keeps pointers to the PEM texts for the daemon's lifetime.
+  std::string certificatePem;
+  std::string keyPem;
+};
+
+namespace {
+
+// Per-request state: the access handler is called several times per request
+// (headers, each body chunk, end of body); this lives from the first call to
+// the completed callback.
+struct RequestState {
+  std::string body;
+  bool tooLarge = false;
+};
+
+MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
+                     const std::string& contentType) {
+  MHD_Response* response = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
+                                                           MHD_RESPMEM_MUST_COPY);
+  if (response == nullptr) {
+    return MHD_NO;
+  }
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+  MHD_destroy_response(response);
+  return queued;
+}
+
+MHD_Result QueuePlain(MHD_Connection* connection, int status, const char* text) {
+  return QueueText(connection, status, text, "text/plain; charset=utf-8");
+}
+
+std::string PeerAddressOf(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) {
+    return {};
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* address = info->client_addr;
+  if (address->sa_family == AF_INET) {
+    sockaddr_in v4{};
+    std::memcpy(&v4, address, sizeof v4);
+    inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+  } else if (address->sa_family == AF_INET6) {
+    sockaddr_in6 v6{};
+    std::memcpy(&v6, address, sizeof v6);
+    inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+    // A v4 client on a dual-stack socket shows as ::ffff:a.b.c.d; report a.b.c.d.
+    if (std::strncmp(text, "::ffff:", 7) == 0 && std::strchr(text + 7, '.') != nullptr) {
+      return text + 7;
+    }
+  }
+  return text;
+}
+
+MHD_Result CollectQuery(void* cls, MHD_ValueKind, const char* key, const char* value) {
+  auto* query = static_cast<std::vector<std::pair<std::string, std::string>>*>(cls);
+  query->emplace_back(key != nullptr ? key : "", value != nullptr ? value : "");
+  return MHD_YES;
+}
+
+bool DeclaredLengthExceeds(MHD_Connection* connection, std::size_t limit) {
+  const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  if (length == nullptr) {
+    return false;
+  }
+  std::size_t value = 0;
+  const char* end = length + std::strlen(length);
+  const auto [ptr, ec] = std::from_chars(length, end, value);
+  // An unreadable length is left to libmicrohttpd, which rejects it itself.
+  return ec == std::errc() && ptr == end && value > limit;
+}
+
+MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                  const char* uploadData, std::size_t* uploadDataSize, void** requestCls) {
+  auto* impl = static_cast<HttpServer::Impl*>(cls);
+  if (*requestCls == nullptr) {
+    if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_POST) != 0 &&
+        std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
+      return QueuePlain(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method not allowed.\n");
+    }
+    // Refuse an announced oversized body before a byte of it is read.
+    if (DeclaredLengthExceeds(connection, impl->maxBodyBytes)) {
+      return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n");
+    }
+    *requestCls = new (std::nothrow) RequestState();
+    return *requestCls != nullptr ? MHD_YES : MHD_NO;
+  }
+  auto* state = static_cast<RequestState*>(*requestCls);
+  if (*uploadDataSize != 0) {
+    // Chunked bodies carry no length: keep reading but stop buffering.
+    if (!state->tooLarge && state->body.size() + *uploadDataSize <= impl->maxBodyBytes) {
+      state->body.append(uploadData, *uploadDataSize);
+    } else {
+      state->tooLarge = true;
+      state->body.clear();
+    }
+    *uploadDataSize = 0;
+    return MHD_YES;
+  }
+  if (state->tooLarge) {
+    return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n");
+  }
+
+  HttpRequest request;
+  request.Method = method;
+  request.Path = url;
+  request.Body = std::move(state->body);
+  request.PeerAddress = PeerAddressOf(connection);
+  const char* contentType = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+  if (contentType != nullptr) {
+    request.ContentType = contentType;
+  }
+  MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &request.Query);
+
+  HttpResponse response;
+  try {
+    response = impl->handler(request);
+  } catch (const std::exception&) {
+    // Handlers report expected failures as replies; anything thrown is a bug
+    // or memory exhaustion, and must not take the server down.
+    response = HttpResponse{500, "Internal server error.\n"};
+  }
+  return QueueText(connection, response.Status, response.Body, response.ContentType);
+}
+
+void Completed(void*, MHD_Connection*, void** requestCls, MHD_RequestTerminationCode) {
+  delete static_cast<RequestState*>(*requestCls);
+  *requestCls = nullptr;
+}
+
+void QuietLogger(void*, const char*, va_list) {
+  // libmicrohttpd reports per-connection trouble (resets, time-outs) here; the
+  // server's own access log covers what operators need.
+}
+
+}  // namespace
+
+bool IsLoopbackAddress(const std::string& address) {
+  if (address == "localhost" || address == "::1") {
+    return true;
+  }
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  }
+  return false;
+}
+
+Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& options, HttpHandler handler) {
+  const bool wantTls = !options.CertificatePem.empty() || !options.KeyPem.empty();
+  if (wantTls && (options.CertificatePem.empty() || options.KeyPem.empty())) {
+    return MakeError(ErrorCode::Invalid, "HTTPS needs both a certificate and a key");
+  }
+  if (wantTls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
+    return MakeError(ErrorCode::Unsupported, "this libmicrohttpd was built without TLS support");
+  }
+  if (!wantTls && !options.AllowPlainHttpOnAnyAddress && !IsLoopbackAddress(options.BindAddress)) {
+    return MakeError(ErrorCode::Refused, "plain HTTP on " + options.BindAddress +
+                                             " is refused: give a certificate and key, listen on loopback, or "
+                                             "allow plain HTTP explicitly");
+  }
+  if (options.Threads == 0 || options.MaxBodyBytes == 0) {
+    return MakeError(ErrorCode::Invalid, "threads and the body limit must be at least 1");
+  }
+
+  std::string bindAddress = options.BindAddress == "localhost" ? "127.0.0.1" : options.BindAddress;
+  sockaddr_storage storage{};
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+  sockaddr_in v4{};
+  sockaddr_in6 v6{};
+  if (inet_pton(AF_INET, bindAddress.c_str(), &v4.sin_addr) == 1) {
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(options.Port);
+    std::memcpy(&storage, &v4, sizeof v4);
+  } else if (inet_pton(AF_INET6, bindAddress.c_str(), &v6.sin6_addr) == 1) {
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(options.Port);
+    std::memcpy(&storage, &v6, sizeof v6);
+    flags |= MHD_USE_IPv6;
+  } else {
+    return MakeError(ErrorCode::Invalid, "not an IP address: " + options.BindAddress);
+  }
+  if (wantTls) {
+    flags |= MHD_USE_TLS;
+  }
+
+  std::unique_ptr<HttpServer> server(new HttpServer());
+  server->impl = std::make_unique<Impl>();
+  Impl& impl = *server->impl;
+  impl.handler = std::move(handler);
+  impl.maxBodyBytes = options.MaxBodyBytes;
+  impl.certificatePem = options.CertificatePem;
+  impl.keyPem = options.KeyPem;
+
+  std::vector<MHD_OptionItem> items = {
+      // The logger first, so that it also takes the warnings about later options.
+      {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&QuietLogger), nullptr},
+      {MHD_OPTION_SOCK_ADDR, 0, &storage},
+      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options.ConnectionLimit), nullptr},
+      {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options.ConnectionTimeoutSeconds), nullptr},
+      {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(options.ConnectionMemoryBytes), nullptr},
+      {MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024, nullptr},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Completed), nullptr},
+  };
+  // One thread is the epoll thread itself; a pool of one is refused.
+  if (options.Threads > 1) {
+    items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(options.Threads), nullptr});
+  }
+  if (wantTls) {
+    items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(impl.certificatePem.c_str())});
+    items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(impl.keyPem.c_str())});
+  }
+  items.push_back({MHD_OPTION_END, 0, nullptr});
+
+  impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
+                                 MHD_OPTION_END);
+  if (impl.daemon == nullptr) {
+    return MakeError(ErrorCode::Io, "cannot listen on " + options.BindAddress + ":" + std::to_string(options.Port) +
+                                        " (address in use, no permission, or a bad certificate or key)");
+  }
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(impl.daemon, MHD_DAEMON_INFO_BIND_PORT);
+  server->boundPort = info != nullptr ? info->port : options.Port;
+  server->tls = wantTls;
+  return server;
+}
+
+void HttpServer::Stop() {
+  if (impl && impl->daemon != nullptr) {
+    MHD_stop_daemon(impl->daemon);
+    impl->daemon = nullptr;
+  }
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+}  // namespace rask::server

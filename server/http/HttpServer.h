@@ -1,0 +1,80 @@
+#pragma once
+// A thin wrapper over libmicrohttpd that keeps its callback API out of the
+// handlers. Requests are answered on libmicrohttpd's internal epoll thread
+// pool; the handler runs on one of those threads and may block on the store
+// (each pool thread serves its own connections, so a slow handler stalls only
+// the connections of its thread while the others keep answering).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/common/Result.h"
+
+namespace rask::server {
+
+struct HttpRequest {
+  std::string Method;       // "GET", "POST", ...
+  std::string Path;         // URL path without the query string
+  std::vector<std::pair<std::string, std::string>> Query;  // decoded query arguments, in order
+  std::string ContentType;  // value of the Content-Type header, or empty
+  std::string Body;         // raw body bytes (at most HttpServerOptions::MaxBodyBytes)
+  std::string PeerAddress;  // the client's IP address as text ("127.0.0.1", "::1")
+};
+
+struct HttpResponse {
+  int Status = 200;
+  std::string Body;
+  std::string ContentType = "text/plain; charset=utf-8";
+};
+
+// Called once per complete request on a server thread; must be thread-safe.
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+struct HttpServerOptions {
+  std::string BindAddress = "127.0.0.1";  // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
+  std::uint16_t Port = 0;                 // 0 picks a free port (see HttpServer::Port)
+  unsigned Threads = 4;                   // size of the epoll thread pool
+  unsigned ConnectionLimit = 8192;        // open connections at most; more are refused
+  unsigned ConnectionTimeoutSeconds = 30; // idle keep-alive and trickling clients are closed
+  std::size_t MaxBodyBytes = 64 * 1024;   // larger bodies get 413 without being buffered
+  std::size_t ConnectionMemoryBytes = 16 * 1024;  // per-connection buffer for headers and body chunks
+  std::string CertificatePem;             // with KeyPem: serve HTTPS
+  std::string KeyPem;
+  bool AllowPlainHttpOnAnyAddress = false;  // without TLS only loopback is accepted otherwise
+};
+
+class HttpServer {
+ public:
+  // Binds and starts the thread pool. Fails with a clear text on a bad
+  // address, a port in use, half a TLS pair, TLS unsupported by the library,
+  // or plain HTTP on a non-loopback address that the operator did not allow.
+  static Result<std::unique_ptr<HttpServer>> Start(const HttpServerOptions& options, HttpHandler handler);
+
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // The bound port (the chosen one when the options asked for 0).
+  std::uint16_t Port() const { return boundPort; }
+  bool IsTls() const { return tls; }
+  // Stops accepting, closes connections and joins the pool; idempotent.
+  void Stop();
+
+  struct Impl;  // libmicrohttpd glue, defined in HttpServer.cpp
+
+ private:
+  HttpServer() = default;
+  std::unique_ptr<Impl> impl;
+  std::uint16_t boundPort = 0;
+  bool tls = false;
+};
+
+// True for 127.0.0.0/8 and ::1 (and "localhost").
+bool IsLoopbackAddress(const std::string& address);
+
+}  // namespace rask::server

@@ -1,0 +1,60 @@
+// Picks the backend from the database URL, opens it and brings its schema up to date.
+#include <chrono>
+
+#include "server/store/PostgresDatabase.h"
+#include "server/store/Schema.h"
+#include "server/store/SqlStore.h"
+#include "server/store/SqliteDatabase.h"
+
+namespace rask::server {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+Result<sql::SqliteOptions> ParseSqlite(std::string_view rest) {
+  sql::SqliteOptions options;
+  if (StartsWith(rest, "//")) rest.remove_prefix(2);  // "sqlite:///abs/path" as well as "sqlite:/abs/path"
+  if (const auto query = rest.rfind('?'); query != std::string_view::npos) {
+    const std::string_view option = rest.substr(query + 1);
+    if (option == "sync=full") {
+      options.FullSync = true;
+    } else if (option != "sync=normal") {
+      return MakeError(ErrorCode::Invalid, "sqlite: unknown option \"" + std::string(option) +
+                                               "\" (expected sync=full or sync=normal)");
+    }
+    rest = rest.substr(0, query);
+  }
+  if (rest.empty())
+    return MakeError(ErrorCode::Invalid, "sqlite: the URL names no file (expected sqlite:PATH)");
+  options.Path = std::string(rest);
+  return options;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions options) {
+  Result<std::unique_ptr<sql::Database>> db = MakeError(ErrorCode::Invalid, "");
+  if (StartsWith(url, "sqlite:")) {
+    auto parsed = ParseSqlite(url.substr(7));
+    if (!parsed) return parsed.Err();
+    db = sql::OpenSqlite(parsed.Value());
+  } else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
+    db = sql::OpenPostgres(sql::PostgresOptions{std::string(url), options.PoolSize});
+  } else {
+    // The URL itself is not repeated: a mistyped one may still carry a password.
+    return MakeError(ErrorCode::Invalid, "unknown database URL: expected sqlite:PATH or postgresql://...");
+  }
+  if (!db) return db.Err();
+  const std::int64_t now = options.Clock ? options.Clock()
+                                         : std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count();
+  if (Status migrated = sql::Migrate(*db.Value(), now); !migrated) {
+    return MakeError(migrated.Err().Code, "cannot prepare the database schema: " + migrated.ErrorText());
+  }
+  return std::unique_ptr<Store>(std::make_unique<SqlStore>(std::move(db).Value(), std::move(options)));
+}
+
+}  // namespace rask::server

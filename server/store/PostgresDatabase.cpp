@@ -1,0 +1,339 @@
+#include "server/store/PostgresDatabase.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace rask::server::sql {
+namespace {
+
+constexpr int kMaxAttempts = 8;
+// The session advisory lock that serialises schema migrations across nodes.
+constexpr std::int64_t kSchemaLockKey = 0x7261736b5363686dLL;  // "raskSchm"
+
+void IgnoreNotice(void* /*arg*/, const char* /*message*/) {}
+
+std::string Trimmed(const char* text) {
+  std::string out = text != nullptr ? text : "";
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+class PgConnection final : public Connection {
+ public:
+  explicit PgConnection(PGconn* handle) : conn(handle) {}
+  ~PgConnection() override { PQfinish(conn); }
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  Dialect Kind() const override { return Dialect::Postgres; }
+  Failure LastFailure() const override { return last; }
+
+  Status LockKey(std::int64_t key) override {
+    auto locked = Exec("SELECT pg_advisory_xact_lock($1)", {key});
+    if (!locked) return locked.Err();
+    return Ok();
+  }
+
+  Result<Rows> Exec(std::string_view sql, std::initializer_list<Value> params) override {
+    last = Failure::None;
+    if (Status clean = RefuseUnstorable(params); !clean) return clean.Err();
+    auto name = Prepare(sql);
+    if (!name) return name.Err();
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    texts.reserve(params.size());
+    for (const Value& value : params) {
+      if (std::holds_alternative<std::nullptr_t>(value)) {
+        texts.emplace_back();
+      } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        texts.push_back(std::to_string(*number));
+      } else {
+        texts.emplace_back(std::get<std::string_view>(value));
+      }
+    }
+    std::size_t i = 0;
+    for (const Value& value : params) {
+      values.push_back(std::holds_alternative<std::nullptr_t>(value) ? nullptr : texts[i].c_str());
+      lengths.push_back(static_cast<int>(texts[i].size()));
+      ++i;
+    }
+    PGresult* res = PQexecPrepared(conn, name.Value().c_str(), static_cast<int>(values.size()), values.data(),
+                                   lengths.data(), nullptr, 0);
+    auto rows = Collect(res);
+    PQclear(res);
+    return rows;
+  }
+
+  Status Plain(const char* sql) {
+    last = Failure::None;
+    PGresult* res = PQexec(conn, sql);
+    auto rows = Collect(res);
+    PQclear(res);
+    if (!rows) return rows.Err();
+    return Ok();
+  }
+
+  bool Healthy() const { return PQstatus(conn) == CONNECTION_OK; }
+  // Whether an idle connection is still worth using. Nothing arrives on an idle
+  // connection of ours except the server closing it (restart, idle time-out, terminated
+  // backend: a last error message, then end of stream), so any input means it is gone.
+  // One poll, no round trip.
+  bool StillUp() {
+    pollfd watch{PQsocket(conn), POLLIN, 0};
+    return Healthy() && watch.fd >= 0 && poll(&watch, 1, 0) == 0;
+  }
+  bool InTransaction() const { return PQtransactionStatus(conn) != PQTRANS_IDLE; }
+
+ private:
+  Result<Rows> Collect(PGresult* res) {
+    const ExecStatusType status = res != nullptr ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+      const char* state = res != nullptr ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+      const std::string code = state != nullptr ? state : "";
+      if (code == "23505") {
+        last = Failure::Unique;
+      } else if (code == "40001" || code == "40P01" || code == "55P03") {
+        last = Failure::Retryable;
+      } else {
+        last = Failure::Other;
+      }
+      std::string text =
+          "postgresql: " + Trimmed(res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn));
+      return MakeError(last == Failure::Unique ? ErrorCode::Refused : ErrorCode::Io, std::move(text));
+    }
+    Rows rows;
+    const int count = PQntuples(res);
+    const int columns = PQnfields(res);
+    rows.List.reserve(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) {
+      Row row;
+      row.Cells.reserve(static_cast<std::size_t>(columns));
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(res, r, c) != 0) {
+          row.Cells.emplace_back(std::nullopt);
+        } else {
+          row.Cells.emplace_back(
+              std::string(PQgetvalue(res, r, c), static_cast<std::size_t>(PQgetlength(res, r, c))));
+        }
+      }
+      rows.List.push_back(std::move(row));
+    }
+    const char* changed = PQcmdTuples(res);
+    if (changed != nullptr && *changed != '\0') {
+      const std::string_view digits(changed);
+      std::from_chars(digits.data(), digits.data() + digits.size(), rows.Changed);
+    }
+    return rows;
+  }
+
+  Result<std::string> Prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto it = prepared.find(key); it != prepared.end()) return it->second;
+    std::string name = "s" + std::to_string(prepared.size());
+    PGresult* res = PQprepare(conn, name.c_str(), key.c_str(), 0, nullptr);
+    auto done = Collect(res);
+    PQclear(res);
+    if (!done) return done.Err();
+    prepared.emplace(std::move(key), name);
+    return name;
+  }
+
+  PGconn* conn;
+  std::unordered_map<std::string, std::string> prepared;
+  Failure last = Failure::None;
+};
+
+class PostgresDatabase final : public Database {
+ public:
+  explicit PostgresDatabase(PostgresOptions opts) : options(std::move(opts)) {
+    if (options.PoolSize < 1) options.PoolSize = 1;
+  }
+
+  Dialect Kind() const override { return Dialect::Postgres; }
+
+  Status Open() {
+    auto conn = Connect();
+    if (!conn) return conn.Err();
+    std::lock_guard<std::mutex> guard(poolLock);
+    ++open;
+    idle.push_back(std::move(conn).Value());
+    return Ok();
+  }
+
+  Status RunWrite(const WriteWork& work) override {
+    Status outcome = MakeError(ErrorCode::Io, "postgresql: the transaction kept conflicting");
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+      auto lease = Acquire();
+      if (!lease) return lease.Err();
+      auto& conn = *lease.Value().conn;
+      if (Status begun = conn.Plain("BEGIN"); !begun) return begun;
+      auto result = work(conn);
+      if (!result) {
+        const bool retry = conn.LastFailure() == Failure::Retryable;
+        Rollback(conn);
+        outcome = result.Err();
+        if (!retry) return outcome;
+        Backoff(attempt);
+        continue;
+      }
+      if (!result.Value()) {
+        Rollback(conn);
+        return Ok();
+      }
+      // A failed COMMIT is not retried: the server may have applied it.
+      Status committed = conn.Plain("COMMIT");
+      if (!committed) Rollback(conn);
+      return committed;
+    }
+    return outcome;
+  }
+
+  Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
+    Result<Rows> result = MakeError(ErrorCode::Io, "postgresql: the statement kept conflicting");
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+      auto lease = Acquire();
+      if (!lease) return lease.Err();
+      auto& conn = *lease.Value().conn;
+      result = conn.Exec(sql, params);
+      if (result || conn.LastFailure() != Failure::Retryable) break;
+      Backoff(attempt);
+    }
+    return result;
+  }
+
+  // Reads are safe to repeat, so one that meets a connection lost under it runs again on
+  // a new one.
+  Result<Rows> ReadOne(std::string_view sql, std::initializer_list<Value> params) override {
+    Result<Rows> result = MakeError(ErrorCode::Io, "postgresql: no connection");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto lease = Acquire();
+      if (!lease) return lease.Err();
+      result = lease.Value().conn->Exec(sql, params);
+      if (result || lease.Value().conn->Healthy()) break;
+    }
+    return result;
+  }
+
+  Status RunRead(const ReadWork& work) override {
+    Status result = MakeError(ErrorCode::Io, "postgresql: no connection");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto lease = Acquire();
+      if (!lease) return lease.Err();
+      auto& conn = *lease.Value().conn;
+      result = conn.Plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+      if (result) {
+        result = work(conn);
+        Rollback(conn);
+      }
+      if (result || conn.Healthy()) break;
+    }
+    return result;
+  }
+
+  Status RunExclusive(const ReadWork& work) override {
+    auto lease = Acquire();
+    if (!lease) return lease.Err();
+    auto& conn = *lease.Value().conn;
+    auto locked = conn.Exec("SELECT pg_advisory_lock($1)", {kSchemaLockKey});
+    if (!locked) return locked.Err();
+    Status result = work(conn);
+    Rollback(conn);
+    (void)conn.Exec("SELECT pg_advisory_unlock($1)", {kSchemaLockKey});
+    return result;
+  }
+
+ private:
+  struct Lease {
+    PostgresDatabase* owner = nullptr;
+    std::unique_ptr<PgConnection> conn;
+    Lease(PostgresDatabase* o, std::unique_ptr<PgConnection> c) : owner(o), conn(std::move(c)) {}
+    Lease(Lease&& other) noexcept : owner(std::exchange(other.owner, nullptr)), conn(std::move(other.conn)) {}
+    Lease& operator=(Lease&&) = delete;
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease() {
+      if (owner != nullptr && conn) owner->Release(std::move(conn));
+    }
+  };
+
+  static void Rollback(PgConnection& conn) {
+    if (conn.Healthy() && conn.InTransaction()) (void)conn.Plain("ROLLBACK");
+  }
+
+  static void Backoff(int attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(attempt, 6)));
+  }
+
+  Result<std::unique_ptr<PgConnection>> Connect() {
+    PGconn* handle = PQconnectdb(options.ConnectionUri.c_str());
+    if (handle == nullptr) return MakeError(ErrorCode::Io, "postgresql: out of memory");
+    if (PQstatus(handle) != CONNECTION_OK) {
+      std::string text = "postgresql: cannot connect: " + Trimmed(PQerrorMessage(handle));
+      PQfinish(handle);
+      return MakeError(ErrorCode::Transport, std::move(text));
+    }
+    PQsetNoticeProcessor(handle, IgnoreNotice, nullptr);
+    return std::make_unique<PgConnection>(handle);
+  }
+
+  Result<Lease> Acquire() {
+    std::unique_lock<std::mutex> guard(poolLock);
+    available.wait(guard, [&] { return !idle.empty() || open < options.PoolSize; });
+    if (!idle.empty()) {
+      auto conn = std::move(idle.back());
+      idle.pop_back();
+      guard.unlock();
+      if (conn->StillUp()) return Lease(this, std::move(conn));
+      conn.reset();  // its slot goes to a new connection below
+    } else {
+      ++open;  // reserve the slot, then connect without holding the lock
+      guard.unlock();
+    }
+    auto conn = Connect();
+    if (!conn) {
+      guard.lock();
+      --open;
+      available.notify_one();
+      return conn.Err();
+    }
+    return Lease(this, std::move(conn).Value());
+  }
+
+  // A connection the server dropped is closed here; the next Acquire opens a new one.
+  void Release(std::unique_ptr<PgConnection> conn) {
+    std::lock_guard<std::mutex> guard(poolLock);
+    if (conn->Healthy() && !conn->InTransaction()) {
+      idle.push_back(std::move(conn));
+    } else {
+      --open;
+    }
+    available.notify_one();
+  }
+
+  PostgresOptions options;
+  std::mutex poolLock;
+  std::condition_variable available;
+  std::vector<std::unique_ptr<PgConnection>> idle;
+  int open = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Database>> OpenPostgres(const PostgresOptions& options) {
+  auto db = std::make_unique<PostgresDatabase>(options);
+  if (Status s = db->Open(); !s) return s.Err();
+  return std::unique_ptr<Database>(std::move(db));
+}
+
+}  // namespace rask::server::sql

@@ -1,0 +1,28 @@
+#pragma once
+// PostgreSQL backend of the SQL layer (libpq).
+//
+// libpq calls block the calling thread, so the database keeps a fixed pool of
+// connections checked out one per operation: a server thread waits for a free
+// one rather than opening more than the pool size. Statements are prepared
+// once per connection; parameters always travel apart from the SQL text.
+// Transactions run at READ COMMITTED with row locks and atomic UPDATEs where a
+// check and a change must hold together; deadlocks and serialisation failures
+// rerun the transaction. RunExclusive holds a session advisory lock so that
+// several nodes starting at once migrate the schema one after the other.
+
+#include <memory>
+#include <string>
+
+#include "server/store/SqlDatabase.h"
+
+namespace rask::server::sql {
+
+struct PostgresOptions {
+  std::string ConnectionUri;  // a libpq URI; never logged (it may hold a password)
+  int PoolSize = 12;
+};
+
+// Connects once to check the URI and the server, then serves from the pool.
+Result<std::unique_ptr<Database>> OpenPostgres(const PostgresOptions& options);
+
+}  // namespace rask::server::sql

@@ -1,0 +1,202 @@
+#include "server/store/Schema.h"
+
+#include <string>
+#include <vector>
+
+namespace rask::server::sql {
+namespace {
+
+// Written once for both backends; @ID@ (never reused), @ROWID@ and @BIG@
+// become each dialect's auto-numbered keys and 64-bit integer. 32-bit counters stay INTEGER so that
+// PostgreSQL refuses anything beyond the client's 32-bit fields.
+const std::vector<std::vector<const char*>>& Migrations() {
+  static const std::vector<std::vector<const char*>> list = {
+      // Version 1: everything the scripts keep.
+      {
+          "CREATE TABLE accounts ("
+          " id @ID@,"
+          " name TEXT NOT NULL UNIQUE,"
+          " nick TEXT NOT NULL,"
+          " email TEXT NOT NULL,"
+          " email_key TEXT NOT NULL,"
+          " password_hash TEXT NOT NULL,"
+          " kills INTEGER NOT NULL DEFAULT 0,"
+          " deaths INTEGER NOT NULL DEFAULT 0,"
+          " score INTEGER NOT NULL DEFAULT 0,"
+          " coins INTEGER NOT NULL DEFAULT 0 CHECK (coins >= 0),"
+          " play_time INTEGER NOT NULL DEFAULT 0 CHECK (play_time >= 0),"
+          " status INTEGER NOT NULL DEFAULT 0,"
+          " saved_ip TEXT NOT NULL DEFAULT '',"
+          " friends TEXT NOT NULL DEFAULT '[]',"
+          " clan_id INTEGER,"
+          " clan_role INTEGER NOT NULL DEFAULT 0,"
+          " clan_joined_at @BIG@ NOT NULL DEFAULT 0,"
+          " purchases TEXT NOT NULL DEFAULT '',"
+          " email_verified INTEGER NOT NULL DEFAULT 1,"
+          " verify_hash TEXT,"
+          " created_at @BIG@ NOT NULL)",
+          "CREATE INDEX accounts_email ON accounts (email_key)",
+          "CREATE UNIQUE INDEX accounts_verify ON accounts (verify_hash)",
+          "CREATE INDEX accounts_clan ON accounts (clan_id)",
+          "CREATE INDEX accounts_rank ON accounts (score DESC, kills DESC, id)",
+
+          "CREATE TABLE account_values ("
+          " account_id INTEGER NOT NULL,"
+          " vkey TEXT NOT NULL,"
+          " val TEXT NOT NULL,"
+          " PRIMARY KEY (account_id, vkey))",
+
+          // Never deleted from, so SQLite's plain row ids stay increasing without the
+          // extra page write per commit that AUTOINCREMENT costs.
+          "CREATE TABLE coin_ledger ("
+          " id @ROWID@,"
+          " account_id INTEGER NOT NULL,"
+          " delta @BIG@ NOT NULL,"
+          " balance INTEGER NOT NULL,"
+          " cause TEXT NOT NULL,"
+          " reference TEXT NOT NULL,"
+          " at @BIG@ NOT NULL)",
+          "CREATE INDEX coin_ledger_account ON coin_ledger (account_id, id)",
+
+          "CREATE TABLE coin_receipts ("
+          " transaction_id TEXT PRIMARY KEY,"
+          " account_id INTEGER NOT NULL,"
+          " product_id TEXT NOT NULL,"
+          " coins INTEGER NOT NULL,"
+          " receipt TEXT NOT NULL,"
+          " at @BIG@ NOT NULL)",
+
+          "CREATE TABLE bans ("
+          " name TEXT PRIMARY KEY,"
+          " reason TEXT NOT NULL,"
+          " ip TEXT NOT NULL,"
+          " banned_by TEXT NOT NULL,"
+          " date @BIG@ NOT NULL)",
+          "CREATE INDEX bans_ip ON bans (ip)",
+
+          "CREATE TABLE tickets ("
+          " id @ID@,"
+          " name TEXT NOT NULL,"
+          " title TEXT NOT NULL,"
+          " content TEXT NOT NULL,"
+          " answer TEXT NOT NULL DEFAULT '',"
+          " answered_by TEXT NOT NULL DEFAULT '',"
+          " created_at @BIG@ NOT NULL,"
+          " answered_at @BIG@ NOT NULL DEFAULT 0,"
+          " closed INTEGER NOT NULL DEFAULT 0)",
+          "CREATE INDEX tickets_open ON tickets (name, closed, id)",
+
+          "CREATE TABLE reset_keys ("
+          " account_id INTEGER PRIMARY KEY,"
+          " key_hash TEXT NOT NULL,"
+          " email_key TEXT NOT NULL,"
+          " expires_at @BIG@ NOT NULL)",
+
+          "CREATE TABLE clans ("
+          " id @ID@,"
+          " name TEXT NOT NULL,"
+          " name_key TEXT NOT NULL UNIQUE,"
+          " description TEXT NOT NULL,"
+          " leader_id INTEGER NOT NULL,"
+          " score @BIG@ NOT NULL DEFAULT 0,"
+          " created_at @BIG@ NOT NULL)",
+          "CREATE INDEX clans_score ON clans (score DESC, id)",
+
+          "CREATE TABLE clan_invitations ("
+          " account_id INTEGER NOT NULL,"
+          " clan_id INTEGER NOT NULL,"
+          " at @BIG@ NOT NULL,"
+          " PRIMARY KEY (account_id, clan_id))",
+          "CREATE INDEX clan_invitations_clan ON clan_invitations (clan_id)",
+
+          "CREATE TABLE settings (skey TEXT PRIMARY KEY, val TEXT NOT NULL)",
+
+          "CREATE TABLE attempts (bucket TEXT PRIMARY KEY, window_start @BIG@ NOT NULL, hits @BIG@ NOT NULL)",
+      },
+  };
+  return list;
+}
+
+std::string ForDialect(std::string_view sql, Dialect dialect) {
+  std::string out(sql);
+  const auto replace = [&out](std::string_view from, std::string_view to) {
+    for (auto pos = out.find(from); pos != std::string::npos; pos = out.find(from, pos + to.size())) {
+      out.replace(pos, from.size(), to);
+    }
+  };
+  if (dialect == Dialect::Sqlite) {
+    replace("@ID@", "INTEGER PRIMARY KEY AUTOINCREMENT");
+    replace("@ROWID@", "INTEGER PRIMARY KEY");
+    replace("@BIG@", "INTEGER");
+  } else {
+    replace("@ID@", "INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    replace("@ROWID@", "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    replace("@BIG@", "BIGINT");
+  }
+  return out;
+}
+
+Status ApplyOne(Connection& conn, int version, std::int64_t now) {
+  const bool sqlite = conn.Kind() == Dialect::Sqlite;
+  if (auto begun = conn.Exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN", {}); !begun) return begun.Err();
+  const auto fail = [&conn](const Error& error) -> Status {
+    (void)conn.Exec("ROLLBACK", {});
+    return error;
+  };
+  // Another process may have applied it while this one waited for the lock.
+  auto current = CurrentSchemaVersion(conn);
+  if (!current) return fail(current.Err());
+  if (current.Value() >= version) {
+    (void)conn.Exec("ROLLBACK", {});
+    return Ok();
+  }
+  for (const char* statement : Migrations()[static_cast<std::size_t>(version - 1)]) {
+    const std::string sql = ForDialect(statement, conn.Kind());
+    if (auto done = conn.Exec(sql, {}); !done) {
+      return fail(
+          MakeError(done.Err().Code, "schema version " + std::to_string(version) + ": " + done.ErrorText()));
+    }
+  }
+  if (auto noted = conn.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                             {std::int64_t{version}, now});
+      !noted) {
+    return fail(noted.Err());
+  }
+  if (auto committed = conn.Exec("COMMIT", {}); !committed) return fail(committed.Err());
+  return Ok();
+}
+
+}  // namespace
+
+int LatestSchemaVersion() { return static_cast<int>(Migrations().size()); }
+
+Result<int> CurrentSchemaVersion(Connection& conn) {
+  auto rows = conn.Exec("SELECT MAX(version) FROM schema_migrations", {});
+  if (!rows) return rows.Err();
+  if (rows.Value().Empty() || rows.Value().First().IsNull(0)) return 0;
+  return static_cast<int>(rows.Value().First().Int(0));
+}
+
+Status Migrate(Database& db, std::int64_t now) {
+  return db.RunExclusive([&](Connection& conn) -> Status {
+    const std::string create = ForDialect(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at @BIG@ NOT "
+        "NULL)",
+        conn.Kind());
+    if (auto made = conn.Exec(create, {}); !made) return made.Err();
+    auto current = CurrentSchemaVersion(conn);
+    if (!current) return current.Err();
+    const int latest = LatestSchemaVersion();
+    if (current.Value() > latest) {
+      return MakeError(ErrorCode::Unsupported, "the database is at schema version " +
+                                                   std::to_string(current.Value()) +
+                                                   ", newer than this build's " + std::to_string(latest));
+    }
+    for (int version = current.Value() + 1; version <= latest; ++version) {
+      if (Status applied = ApplyOne(conn, version, now); !applied) return applied;
+    }
+    return Ok();
+  });
+}
+
+}  // namespace rask::server::sql

@@ -1,0 +1,156 @@
+#pragma once
+// The store written once in SQL over the two backends of SqlDatabase.h. Its
+// operations live in several files by area (accounts, coins and shop, clans,
+// the rest); this header is private to server/store/.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "server/store/SqlDatabase.h"
+#include "server/store/Store.h"
+
+namespace rask::server {
+
+class SqlStore final : public Store {
+ public:
+  // Takes an open database whose schema is already migrated.
+  SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options);
+
+  Result<CreateAccountResult> CreateAccount(const NewAccount& account) override;
+  Result<std::optional<Account>> FindAccountByName(std::string_view name) override;
+  Result<std::optional<Account>> FindAccountById(std::int32_t id) override;
+  Result<bool> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
+  Result<bool> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                           std::int32_t score) override;
+  Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) override;
+  Result<bool> SetNick(std::string_view name, std::string_view nick) override;
+  Result<bool> SaveValue(std::int32_t id, std::string_view key, std::string_view value) override;
+  Result<std::optional<std::string>> LoadValue(std::int32_t id, std::string_view key) override;
+  Result<bool> SetSavedIp(std::int32_t id, std::string_view ip) override;
+  Result<bool> SetStatus(std::string_view name, AccountStatus status) override;
+  Result<bool> SetFriends(std::int32_t id, const std::vector<std::string>& friends) override;
+  Result<bool> SetVerificationToken(std::int32_t id, std::string_view token) override;
+  Result<std::optional<std::string>> VerifyEmail(std::string_view token) override;
+  Result<std::vector<PlayerSummary>> TopPlayers(int limit) override;
+  Result<std::optional<std::int64_t>> PlayerRank(std::string_view name) override;
+  Result<CoinResult> ChangeCoins(std::int32_t id, std::int64_t delta, std::string_view cause,
+                                 std::string_view reference) override;
+  Result<CoinResult> SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) override;
+  Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) override;
+  Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) override;
+  Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine, std::string_view newLine,
+                             std::int32_t price, std::string_view itemReference) override;
+  Result<void> AddBan(const Ban& ban) override;
+  Result<bool> RemoveBan(std::string_view name) override;
+  Result<std::optional<Ban>> FindBan(std::string_view name) override;
+  Result<std::vector<Ban>> ListBans() override;
+  Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) override;
+  Result<std::int32_t> SubmitTicket(std::string_view name, std::string_view title,
+                                    std::string_view content) override;
+  Result<std::optional<Ticket>> OpenTicket(std::string_view name) override;
+  Result<bool> CloseTicket(std::string_view name, std::int32_t ticketId) override;
+  Result<bool> AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) override;
+  Result<std::vector<Ticket>> ListTickets(bool openOnly) override;
+  Result<std::optional<Ticket>> FindTicket(std::int32_t ticketId) override;
+  Result<bool> StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                             std::int64_t ttlSeconds) override;
+  Result<bool> ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                    std::string_view newPasswordHash) override;
+  Result<ClanResult> CreateClan(std::int32_t leaderId, std::string_view name, std::string_view description,
+                                std::int32_t price) override;
+  Result<std::optional<Clan>> FindClan(std::int32_t clanId) override;
+  Result<std::vector<ClanMember>> ClanMembers(std::int32_t clanId) override;
+  Result<std::vector<Clan>> SearchClans(std::string_view text, int limit) override;
+  Result<std::vector<Clan>> TopClans(int limit) override;
+  Result<bool> AddClanScore(std::int32_t clanId, std::int64_t delta) override;
+  Result<ClanResult> InviteToClan(std::int32_t actorId, std::string_view targetName) override;
+  Result<ClanResult> AcceptInvitation(std::int32_t accountId, std::int32_t clanId) override;
+  Result<ClanResult> DeclineInvitation(std::int32_t accountId, std::int32_t clanId) override;
+  Result<ClanResult> KickMember(std::int32_t actorId, std::int32_t targetId) override;
+  Result<ClanResult> PromoteMember(std::int32_t actorId, std::int32_t targetId) override;
+  Result<ClanResult> DemoteMember(std::int32_t actorId, std::int32_t targetId) override;
+  Result<ClanResult> LeaveClan(std::int32_t accountId) override;
+  Result<std::optional<std::string>> GetSetting(std::string_view key) override;
+  Result<void> SetSetting(std::string_view key, std::string_view value) override;
+  Result<std::int64_t> RecordAttempt(std::string_view bucket, std::int64_t windowSeconds) override;
+  Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) override;
+  Result<void> ClearAttempts(std::string_view bucket) override;
+  Result<SchemaStatus> GetSchemaStatus() override;
+  Result<std::string> IntegrityCheck() override;
+
+ private:
+  std::int64_t Now() const { return clock(); }
+
+  // Runs work(conn, commit) in one write transaction. work sets commit to false to roll
+  // back while still reporting its outcome (a refusal after a partial change).
+  template <class T, class F>
+  Result<T> Write(F&& work) {
+    std::optional<T> out;
+    Status status = db->RunWrite([&](sql::Connection& conn) -> Result<bool> {
+      bool commit = true;
+      Result<T> result = work(conn, commit);
+      if (!result) return result.Err();
+      out = std::move(result).Value();
+      return commit;
+    });
+    if (!status) return status.Err();
+    return std::move(*out);
+  }
+
+  // Runs work(conn) in one read transaction (one consistent snapshot).
+  template <class T, class F>
+  Result<T> Read(F&& work) {
+    std::optional<T> out;
+    Status status = db->RunRead([&](sql::Connection& conn) -> Status {
+      Result<T> result = work(conn);
+      if (!result) return result.Err();
+      out = std::move(result).Value();
+      return Ok();
+    });
+    if (!status) return status.Err();
+    return std::move(*out);
+  }
+
+  // One write statement on its own; true when it changed a row.
+  Result<bool> WriteChanges(std::string_view sql, std::initializer_list<sql::Value> params) {
+    auto done = db->WriteOne(sql, params);
+    if (!done) return done.Err();
+    return done.Value().Changed > 0;
+  }
+
+  // Loads an account row and what hangs off it (invitations, metadata, ban flag);
+  // where is a fixed condition on "a" with the key as $1.
+  Result<std::optional<Account>> LoadAccount(std::string_view where, sql::Value key);
+  // Appends a ledger line for a change that was just applied.
+  Status Ledger(sql::Connection& conn, std::int32_t id, std::int64_t delta, std::int32_t balance,
+                std::string_view cause, std::string_view reference);
+  // The clan the account belongs to (-1 when in none) and its role there, with that
+  // clan's lock held; nullopt when no such account.
+  static Result<std::optional<std::pair<std::int32_t, ClanRole>>> LockedMembership(sql::Connection& conn,
+                                                                                   std::int32_t accountId);
+  // Changes the target's role by step (+1 or -1) under the rules of PromoteMember.
+  Result<ClanResult> ChangeRole(std::int32_t actorId, std::int32_t targetId, int step);
+
+  std::unique_ptr<sql::Database> db;
+  std::function<std::int64_t()> clock;
+};
+
+namespace store_detail {
+
+// ASCII lower case: the case-blind keys of e-mail addresses and clan names are
+// the same on both backends, whatever their collations.
+std::string FoldCase(std::string_view text);
+// Lower-case hex SHA-256: how reset keys and verification tokens are kept.
+std::string Sha256Hex(std::string_view text);
+// The lock key of one object of one kind for Connection::LockKey.
+enum class LockKind : std::int64_t { Clan = 1, Email = 2 };
+std::int64_t LockKeyOf(LockKind kind, std::int64_t id);
+std::int64_t LockKeyOf(LockKind kind, std::string_view text);
+// Keeps limits of listings sane whatever the caller passes.
+std::int64_t ClampLimit(int limit);
+
+}  // namespace store_detail
+
+}  // namespace rask::server

@@ -1,0 +1,262 @@
+// Accounts, progress, values, verification and the ranking.
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "server/store/SqlStore.h"
+
+namespace rask::server {
+
+using sql::Connection;
+using store_detail::FoldCase;
+using store_detail::LockKeyOf;
+using store_detail::LockKind;
+using store_detail::Sha256Hex;
+
+namespace {
+
+constexpr std::int64_t kInt32Max = 2147483647;
+
+std::string FriendsToJson(const std::vector<std::string>& friends) {
+  return nlohmann::json(friends).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A stored list that does not parse reads as empty rather than failing the sign-in.
+std::vector<std::string> FriendsFromJson(const std::string& text) {
+  std::vector<std::string> out;
+  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (!parsed.is_array()) return out;
+  for (const auto& item : parsed) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+// The whole account in one statement, so that the hottest read (every sign-in
+// and most scripts) is a single round trip. The invitations come folded into
+// one text column, oldest first.
+std::string AccountQuery(sql::Dialect dialect, std::string_view where) {
+  const char* invitations =
+      dialect == sql::Dialect::Postgres
+          ? "(SELECT string_agg(CAST(i.clan_id AS TEXT), ',' ORDER BY i.at, i.clan_id)"
+            " FROM clan_invitations i WHERE i.account_id = a.id)"
+          : "(SELECT group_concat(clan_id, ',') FROM (SELECT i.clan_id FROM clan_invitations i"
+            " WHERE i.account_id = a.id ORDER BY i.at, i.clan_id))";
+  return std::string(
+             "SELECT a.id, a.name, a.nick, a.email, a.password_hash, a.kills, a.deaths, a.score, a.coins,"
+             " a.play_time, a.status, a.saved_ip, a.friends, COALESCE(a.clan_id, -1), a.clan_role,"
+             " a.purchases, a.email_verified, a.created_at,"
+             " (SELECT COUNT(*) FROM bans b WHERE b.name = a.name),"
+             " (SELECT v.val FROM account_values v WHERE v.account_id = a.id AND v.vkey = 'meta'), ") +
+         invitations + " FROM accounts a WHERE " + std::string(where);
+}
+
+std::vector<std::int32_t> SplitIds(const std::string& text) {
+  std::vector<std::int32_t> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::int32_t id = 0;
+    const auto [stop, ec] = std::from_chars(text.data() + start, text.data() + end, id);
+    if (ec == std::errc() && stop == text.data() + end) out.push_back(id);
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::optional<Account>> SqlStore::LoadAccount(std::string_view where, sql::Value key) {
+  auto rows = db->ReadOne(AccountQuery(db->Kind(), where), {key});
+  if (!rows) return rows.Err();
+  if (rows.Value().Empty()) return std::optional<Account>{};
+  const sql::Row& row = rows.Value().First();
+  Account account;
+  account.Id = row.Int32(0);
+  account.Name = row.Text(1);
+  account.Nick = row.Text(2);
+  account.Email = row.Text(3);
+  account.PasswordHash = row.Text(4);
+  account.Kills = row.Int32(5);
+  account.Deaths = row.Int32(6);
+  account.Score = row.Int32(7);
+  account.Coins = row.Int32(8);
+  account.PlayTime = row.Int32(9);
+  account.Status = static_cast<AccountStatus>(row.Int32(10));
+  account.SavedIp = row.Text(11);
+  account.Friends = FriendsFromJson(row.Text(12));
+  account.ClanId = row.Int32(13);
+  account.ClanRank = static_cast<ClanRole>(row.Int32(14));
+  account.Purchases = row.Text(15);
+  account.EmailVerified = row.Int(16) != 0;
+  account.CreatedAt = row.Int(17);
+  account.IsBanned = row.Int(18) != 0;
+  account.MetaData = row.Text(19);
+  account.ClanInvitations = SplitIds(row.Text(20));
+  return std::optional<Account>(std::move(account));
+}
+
+Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
+  if (account.Name.empty()) return MakeError(ErrorCode::Invalid, "an account needs a name");
+  if (account.Coins < 0) return MakeError(ErrorCode::Invalid, "starting coins cannot be negative");
+  const std::string emailKey = FoldCase(account.Email);
+  const std::string verifyHash =
+      account.VerificationToken.empty() ? "" : Sha256Hex(account.VerificationToken);
+  const std::int64_t now = Now();
+  return Write<CreateAccountResult>([&](Connection& conn, bool& commit) -> Result<CreateAccountResult> {
+    // The name is judged first: a player registering again with the same name and address
+    // must hear "name taken", on which the client signs in.
+    auto taken = conn.Exec("SELECT 1 FROM accounts WHERE name = $1", {account.Name});
+    if (!taken) return taken.Err();
+    if (!taken.Value().Empty()) return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
+    if (!emailKey.empty()) {
+      // Registrations of one address queue here, so the check below holds on every node.
+      if (Status locked = conn.LockKey(LockKeyOf(LockKind::Email, emailKey)); !locked) return locked.Err();
+      if (!account.AllowSharedEmail) {
+        auto used = conn.Exec("SELECT 1 FROM accounts WHERE email_key = $1 LIMIT 1", {emailKey});
+        if (!used) return used.Err();
+        if (!used.Value().Empty()) return CreateAccountResult{CreateAccountOutcome::EmailTaken, 0};
+      }
+    }
+
+    auto inserted = conn.Exec(
+        "INSERT INTO accounts (name, nick, email, email_key, password_hash, kills, deaths, score, coins,"
+        " saved_ip, email_verified, verify_hash, created_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) RETURNING id",
+        {account.Name, account.Nick, account.Email, emailKey, account.PasswordHash,
+         std::int64_t{account.Kills}, std::int64_t{account.Deaths}, std::int64_t{account.Score},
+         std::int64_t{account.Coins}, account.SavedIp, std::int64_t{account.EmailVerified ? 1 : 0},
+         verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now});
+    if (!inserted) {
+      if (conn.LastFailure() == sql::Failure::Unique) {  // a concurrent registration won the name
+        commit = false;
+        return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
+      }
+      return inserted.Err();
+    }
+    const std::int32_t id = inserted.Value().First().Int32(0);
+    if (account.Coins > 0) {
+      if (Status noted = Ledger(conn, id, account.Coins, account.Coins, "start", ""); !noted)
+        return noted.Err();
+    }
+    return CreateAccountResult{CreateAccountOutcome::Created, id};
+  });
+}
+
+Result<std::optional<Account>> SqlStore::FindAccountByName(std::string_view name) {
+  return LoadAccount("a.name = $1", name);
+}
+
+Result<std::optional<Account>> SqlStore::FindAccountById(std::int32_t id) {
+  return LoadAccount("a.id = $1", std::int64_t{id});
+}
+
+Result<bool> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {
+  return WriteChanges("UPDATE accounts SET password_hash = $2 WHERE id = $1",
+                      {std::int64_t{id}, passwordHash});
+}
+
+Result<bool> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                   std::int32_t score) {
+  return WriteChanges("UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
+                      {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
+}
+
+Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name, std::int32_t seconds) {
+  if (seconds < 0) return MakeError(ErrorCode::Invalid, "play time to add cannot be negative");
+  auto done = db->WriteOne(
+      "UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
+      " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3 RETURNING play_time",
+      {name, std::int64_t{seconds}, kInt32Max});
+  if (!done) return done.Err();
+  if (!done.Value().Empty()) return std::optional<std::int32_t>(done.Value().First().Int32(0));
+  // Nothing changed: either there is no such account or the total would overflow.
+  auto exists = db->ReadOne("SELECT 1 FROM accounts WHERE name = $1", {name});
+  if (!exists) return exists.Err();
+  if (exists.Value().Empty()) return std::optional<std::int32_t>{};
+  return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
+}
+
+Result<bool> SqlStore::SetNick(std::string_view name, std::string_view nick) {
+  return WriteChanges("UPDATE accounts SET nick = $2 WHERE name = $1", {name, nick});
+}
+
+Result<bool> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {
+  return WriteChanges(
+      "INSERT INTO account_values (account_id, vkey, val) SELECT id, $2, $3 FROM accounts WHERE id = $1"
+      " ON CONFLICT (account_id, vkey) DO UPDATE SET val = excluded.val",
+      {std::int64_t{id}, key, value});
+}
+
+Result<std::optional<std::string>> SqlStore::LoadValue(std::int32_t id, std::string_view key) {
+  auto rows = db->ReadOne("SELECT val FROM account_values WHERE account_id = $1 AND vkey = $2",
+                          {std::int64_t{id}, key});
+  if (!rows) return rows.Err();
+  if (rows.Value().Empty()) return std::optional<std::string>{};
+  return std::optional<std::string>(rows.Value().First().Text(0));
+}
+
+Result<bool> SqlStore::SetSavedIp(std::int32_t id, std::string_view ip) {
+  return WriteChanges("UPDATE accounts SET saved_ip = $2 WHERE id = $1", {std::int64_t{id}, ip});
+}
+
+Result<bool> SqlStore::SetStatus(std::string_view name, AccountStatus status) {
+  return WriteChanges("UPDATE accounts SET status = $2 WHERE name = $1",
+                      {name, static_cast<std::int64_t>(status)});
+}
+
+Result<bool> SqlStore::SetFriends(std::int32_t id, const std::vector<std::string>& friends) {
+  const std::string text = FriendsToJson(friends);
+  return WriteChanges("UPDATE accounts SET friends = $2 WHERE id = $1", {std::int64_t{id}, text});
+}
+
+Result<bool> SqlStore::SetVerificationToken(std::int32_t id, std::string_view token) {
+  if (token.empty()) return MakeError(ErrorCode::Invalid, "a verification token cannot be empty");
+  const std::string hash = Sha256Hex(token);
+  return WriteChanges("UPDATE accounts SET verify_hash = $2, email_verified = 0 WHERE id = $1",
+                      {std::int64_t{id}, hash});
+}
+
+Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token) {
+  if (token.empty()) return std::optional<std::string>{};
+  const std::string hash = Sha256Hex(token);
+  auto done = db->WriteOne(
+      "UPDATE accounts SET email_verified = 1, verify_hash = NULL WHERE verify_hash = $1 RETURNING name",
+      {hash});
+  if (!done) return done.Err();
+  if (done.Value().Empty()) return std::optional<std::string>{};
+  return std::optional<std::string>(done.Value().First().Text(0));
+}
+
+Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
+  return Read<std::vector<PlayerSummary>>([&](Connection& conn) -> Result<std::vector<PlayerSummary>> {
+    auto rows = conn.Exec(
+        "SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1) FROM accounts"
+        " ORDER BY score DESC, kills DESC, id LIMIT $1",
+        {store_detail::ClampLimit(limit)});
+    if (!rows) return rows.Err();
+    std::vector<PlayerSummary> out;
+    for (const auto& row : rows.Value().List) {
+      out.push_back(PlayerSummary{row.Int32(0), row.Text(1), row.Text(2), row.Int32(3), row.Int32(4),
+                                  row.Int32(5), row.Int32(6), row.Int32(7)});
+    }
+    return out;
+  });
+}
+
+Result<std::optional<std::int64_t>> SqlStore::PlayerRank(std::string_view name) {
+  return Read<std::optional<std::int64_t>>([&](Connection& conn) -> Result<std::optional<std::int64_t>> {
+    auto me = conn.Exec("SELECT id, score, kills FROM accounts WHERE name = $1", {name});
+    if (!me) return me.Err();
+    if (me.Value().Empty()) return std::optional<std::int64_t>{};
+    const auto& row = me.Value().First();
+    auto ahead = conn.Exec(
+        "SELECT COUNT(*) FROM accounts WHERE score > $1 OR (score = $1 AND kills > $2)"
+        " OR (score = $1 AND kills = $2 AND id < $3)",
+        {row.Int(1), row.Int(2), row.Int(0)});
+    if (!ahead) return ahead.Err();
+    return std::optional<std::int64_t>(ahead.Value().First().Int(0) + 1);
+  });
+}
+
+}  // namespace rask::server

@@ -1,0 +1,371 @@
+#pragma once
+// The one storage interface of the reference web server. Handlers hold a
+// Store& and call it from any server thread at the same time: every operation
+// is thread-safe, runs to completion (it may block on the database) and is
+// atomic: it either happens whole or not at all.
+//
+// Outcomes the caller must tell apart (no such account, name taken, not enough
+// coins, receipt already credited) are values inside an ok Result. An error
+// Result means the store itself failed (I/O, lost connection, corrupt file);
+// handlers answer those with a plain server error.
+//
+// Texts must be UTF-8 without NUL characters (PostgreSQL cannot keep others);
+// any other text is refused with an Invalid error and nothing is stored.
+//
+// Secrets handed to the store (reset keys, e-mail verification tokens) are
+// kept as SHA-256 hashes only; password hashes are opaque text made by the
+// caller (Argon2id). Nothing here logs.
+//
+// Include as "server/store/Store.h"; link rask_server_store.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/common/Result.h"
+
+namespace rask::server {
+
+// ---- Records ---------------------------------------------------------------
+
+// Account roles as the user record carries them.
+enum class AccountStatus : int { NormalUser = 0, Admin = 1, Moderator = 2, Banned = 3 };
+
+// Clan roles, lowest first; a higher number outranks a lower one.
+enum class ClanRole : int { Member = 0, Officer = 1, Commander = 2, Leader = 3 };
+
+// Everything the server keeps about one account. ClanId is -1 when the
+// account is in no clan.
+struct Account {
+  std::int32_t Id = 0;
+  std::string Name;
+  std::string Nick;
+  std::string Email;         // empty when the player gave none
+  std::string PasswordHash;  // opaque, from the caller's password hasher
+  std::int32_t Kills = 0;
+  std::int32_t Deaths = 0;
+  std::int32_t Score = 0;
+  std::int32_t Coins = 0;
+  std::int32_t PlayTime = 0;                         // seconds
+  AccountStatus Status = AccountStatus::NormalUser;  // the stored role
+  bool IsBanned = false;                             // a ban entry exists for this name
+  std::string SavedIp;
+  std::vector<std::string> Friends;
+  std::int32_t ClanId = -1;
+  ClanRole ClanRank = ClanRole::Member;       // meaningful when ClanId >= 0
+  std::vector<std::int32_t> ClanInvitations;  // ids of clans that invited the account, oldest first
+  std::string Purchases;                      // the purchases list text
+  std::string MetaData;                       // the value stored under the key "meta"; empty when none
+  bool EmailVerified = false;
+  std::int64_t CreatedAt = 0;  // Unix seconds
+};
+
+struct NewAccount {
+  std::string Name;
+  std::string Nick;
+  std::string Email;  // empty: no address (never conflicts)
+  std::string PasswordHash;
+  std::int32_t Kills = 0;
+  std::int32_t Deaths = 0;
+  std::int32_t Score = 0;
+  std::int32_t Coins = 0;  // starting coins; written to the ledger as "start"
+  std::string SavedIp;
+  bool EmailVerified = true;
+  std::string VerificationToken;  // when not empty, stored hashed for VerifyEmail
+  bool AllowSharedEmail = false;  // false: refuse an e-mail another account uses (case-blind)
+};
+
+enum class CreateAccountOutcome { Created, NameTaken, EmailTaken };
+struct CreateAccountResult {
+  CreateAccountOutcome Outcome = CreateAccountOutcome::Created;
+  std::int32_t Id = 0;  // the new account's id when Created
+};
+
+// One line of the ranking and of admin listings: never carries secrets.
+struct PlayerSummary {
+  std::int32_t Id = 0;
+  std::string Name;
+  std::string Nick;
+  std::int32_t Kills = 0;
+  std::int32_t Deaths = 0;
+  std::int32_t Score = 0;
+  std::int32_t PlayTime = 0;
+  std::int32_t ClanId = -1;
+};
+
+enum class CoinOutcome {
+  Applied,          // the balance changed (or was already at the asked total)
+  NotFound,         // no such account
+  Insufficient,     // the change would make the balance negative; nothing changed
+  Overflow,         // the balance would leave the 32-bit range; nothing changed
+  AlreadyCredited,  // CreditReceipt: this store transaction id was credited before
+};
+struct CoinResult {
+  CoinOutcome Outcome = CoinOutcome::Applied;
+  std::int32_t Coins = 0;  // the balance after the operation (unchanged on refusal; 0 when NotFound)
+};
+
+struct LedgerEntry {
+  std::int64_t Id = 0;
+  std::int32_t AccountId = 0;
+  std::int64_t Delta = 0;
+  std::int32_t Balance = 0;  // balance after this change
+  std::string Cause;         // "start", "match", "set", "shop", "clan", "receipt", "admin", ...
+  std::string Reference;     // e.g. the store transaction id or the bought item
+  std::int64_t At = 0;
+};
+
+struct CoinPackReceipt {
+  std::string TransactionId;  // unique per store purchase; credited at most once
+  std::string ProductId;
+  std::int32_t Coins = 0;  // from the server's catalogue, not from the client
+  std::string Receipt;     // the receipt text as validated, kept for audit
+};
+
+enum class ShopOutcome { Bought, NotFound, LineChanged, Insufficient };
+struct ShopResult {
+  ShopOutcome Outcome = ShopOutcome::Bought;
+  std::int32_t Coins = 0;  // balance after the operation
+};
+
+struct Ban {
+  std::string Name;  // the banned account name (primary key: one ban per name)
+  std::string Reason;
+  std::string Ip;
+  std::string By;
+  std::int64_t Date = 0;  // Unix seconds; set by the store when 0
+};
+
+struct Ticket {
+  std::int32_t Id = 0;
+  std::string Name;
+  std::string Title;
+  std::string Content;
+  std::string Answer;  // empty while unanswered
+  std::string AnsweredBy;
+  std::int64_t CreatedAt = 0;
+  std::int64_t AnsweredAt = 0;
+  bool Closed = false;
+};
+
+struct Clan {
+  std::int32_t Id = 0;
+  std::string Name;
+  std::string Description;
+  std::int32_t LeaderId = 0;
+  std::int64_t Score = 0;
+  std::int32_t Members = 0;
+  std::int64_t CreatedAt = 0;
+};
+
+struct ClanMember {
+  std::int32_t AccountId = 0;
+  std::string Name;
+  std::string Nick;
+  ClanRole Role = ClanRole::Member;
+  std::int32_t Score = 0;
+};
+
+enum class ClanOutcome {
+  Done,
+  NotFound,       // no such clan or account
+  NameTaken,      // CreateClan: another clan has that name (case-blind)
+  AlreadyInClan,  // the account is already a member of a clan
+  NotMember,      // the target (or actor) is not in this clan
+  NotAllowed,     // the actor's role does not permit the change
+  Insufficient,   // CreateClan: not enough coins for the price
+  NoInvitation,   // AcceptInvitation: the clan did not invite the account
+};
+struct ClanResult {
+  ClanOutcome Outcome = ClanOutcome::Done;
+  std::int32_t ClanId = -1;  // CreateClan: the new clan's id
+  std::int32_t Coins = 0;    // CreateClan: the balance after the debit
+};
+
+struct SchemaStatus {
+  std::string Backend;        // "sqlite" or "postgresql"
+  int Version = 0;            // schema version the database is at
+  int LatestVersion = 0;      // version this build migrates to
+  std::int64_t Accounts = 0;  // number of accounts
+};
+
+// Well-known setting keys.
+inline constexpr std::string_view kSettingUserLimit = "user_limit";
+inline constexpr std::string_view kSettingGameVersion = "game_version";
+
+// ---- The interface ------------------------------------------------------------
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Accounts.
+  // Creates an account; NameTaken when the name exists (exact match, judged first so that
+  // a repeated registration hears "name taken"), EmailTaken when AllowSharedEmail is false
+  // and another account has that e-mail (case-blind). Invalid error for an empty name.
+  virtual Result<CreateAccountResult> CreateAccount(const NewAccount& account) = 0;
+  // The account with exactly this name, or nullopt.
+  virtual Result<std::optional<Account>> FindAccountByName(std::string_view name) = 0;
+  // The account with this id, or nullopt.
+  virtual Result<std::optional<Account>> FindAccountById(std::int32_t id) = 0;
+  // Replaces the password hash; false when no such account.
+  virtual Result<bool> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
+  // Sets the progress totals (not amounts); false when no such account.
+  virtual Result<bool> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                   std::int32_t score) = 0;
+  // Adds seconds (>= 0) to the play time; the new total, or nullopt when no such account.
+  // Invalid error for negative seconds or a total beyond 32 bits.
+  virtual Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) = 0;
+  // Changes the nick; false when no such account.
+  virtual Result<bool> SetNick(std::string_view name, std::string_view nick) = 0;
+  // Stores a value under a key for the account (the key "meta" is the metadata JSON);
+  // false when no such account.
+  virtual Result<bool> SaveValue(std::int32_t id, std::string_view key, std::string_view value) = 0;
+  // The value stored under the key, or nullopt when none (or no such account).
+  virtual Result<std::optional<std::string>> LoadValue(std::int32_t id, std::string_view key) = 0;
+  // Records the address on file; false when no such account.
+  virtual Result<bool> SetSavedIp(std::int32_t id, std::string_view ip) = 0;
+  // Sets the stored role; false when no such account.
+  virtual Result<bool> SetStatus(std::string_view name, AccountStatus status) = 0;
+  // Replaces the friend list; false when no such account.
+  virtual Result<bool> SetFriends(std::int32_t id, const std::vector<std::string>& friends) = 0;
+  // Replaces the pending e-mail verification token (stored hashed) and clears the
+  // verified flag; false when no such account.
+  virtual Result<bool> SetVerificationToken(std::int32_t id, std::string_view token) = 0;
+  // Marks the account holding this token verified and forgets the token (single use):
+  // the account's name, or nullopt when no account holds it.
+  virtual Result<std::optional<std::string>> VerifyEmail(std::string_view token) = 0;
+
+  // Ranking: the best `limit` players by score (ties: more kills, then lower id).
+  virtual Result<std::vector<PlayerSummary>> TopPlayers(int limit) = 0;
+  // 1-based place of the named player in that order, or nullopt when no such account.
+  virtual Result<std::optional<std::int64_t>> PlayerRank(std::string_view name) = 0;
+
+  // Coins. Every change is written to the ledger with its cause in the same transaction;
+  // a balance never goes below 0 or beyond 32 bits.
+  // Adds delta (negative to spend).
+  virtual Result<CoinResult> ChangeCoins(std::int32_t id, std::int64_t delta, std::string_view cause,
+                                         std::string_view reference = {}) = 0;
+  // Sets the balance outright (>= 0; Invalid error otherwise); the ledger gets the difference.
+  virtual Result<CoinResult> SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) = 0;
+  // Credits a validated coin pack once per TransactionId (AlreadyCredited afterwards) and
+  // keeps the purchase record; ledger cause "receipt".
+  virtual Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) = 0;
+  // The account's latest ledger entries, newest first.
+  virtual Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) = 0;
+
+  // Shop: takes price (>= 0) and replaces the purchases list with newLine, in one
+  // transaction, only if the stored list equals expectedOldLine (else LineChanged) and the
+  // coins suffice (else Insufficient). Ledger cause "shop", reference newLine's added item.
+  virtual Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine,
+                                     std::string_view newLine, std::int32_t price,
+                                     std::string_view itemReference) = 0;
+
+  // Bans. AddBan replaces an earlier ban of the same name; Date 0 means now.
+  virtual Result<void> AddBan(const Ban& ban) = 0;
+  // Removes the ban of the name; false when there was none.
+  virtual Result<bool> RemoveBan(std::string_view name) = 0;
+  // The ban of the name, or nullopt.
+  virtual Result<std::optional<Ban>> FindBan(std::string_view name) = 0;
+  // All bans, oldest first.
+  virtual Result<std::vector<Ban>> ListBans() = 0;
+  // The bans whose address equals ip exactly, oldest first.
+  virtual Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) = 0;
+
+  // Support tickets.
+  // Stores a new open ticket; its id.
+  virtual Result<std::int32_t> SubmitTicket(std::string_view name, std::string_view title,
+                                            std::string_view content) = 0;
+  // The user's oldest open ticket (answered or not), or nullopt.
+  virtual Result<std::optional<Ticket>> OpenTicket(std::string_view name) = 0;
+  // Closes the user's own open ticket; false when it is not theirs, not open or absent.
+  virtual Result<bool> CloseTicket(std::string_view name, std::int32_t ticketId) = 0;
+  // Staff answer (replaces an earlier answer); false when no such open ticket.
+  virtual Result<bool> AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) = 0;
+  // Tickets, oldest first; openOnly leaves closed ones out.
+  virtual Result<std::vector<Ticket>> ListTickets(bool openOnly) = 0;
+  // One ticket by id, or nullopt.
+  virtual Result<std::optional<Ticket>> FindTicket(std::int32_t ticketId) = 0;
+
+  // Password reset keys. A new key for an account replaces (invalidates) any earlier one;
+  // it is bound to the account and the e-mail it was sent to and expires after ttlSeconds.
+  // false when no such account.
+  virtual Result<bool> StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                                     std::int64_t ttlSeconds) = 0;
+  // Sets the new password hash when key is the named account's live key and the account's
+  // e-mail is still the one the key was sent to; the key is used up either way once it
+  // matched. false (nothing changed) on any mismatch, expiry or reuse.
+  virtual Result<bool> ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                            std::string_view newPasswordHash) = 0;
+
+  // Clans. Mutations on one clan are serialised, so role checks hold under concurrency.
+  // Creates a clan led by leaderId, taking price coins (ledger cause "clan").
+  virtual Result<ClanResult> CreateClan(std::int32_t leaderId, std::string_view name,
+                                        std::string_view description, std::int32_t price) = 0;
+  virtual Result<std::optional<Clan>> FindClan(std::int32_t clanId) = 0;
+  // Members, highest role first, then by name.
+  virtual Result<std::vector<ClanMember>> ClanMembers(std::int32_t clanId) = 0;
+  // Clans whose name contains text (case-blind, literal match), best score first.
+  virtual Result<std::vector<Clan>> SearchClans(std::string_view text, int limit) = 0;
+  // Best `limit` clans by score.
+  virtual Result<std::vector<Clan>> TopClans(int limit) = 0;
+  // Adds delta to the clan's score; false when no such clan.
+  virtual Result<bool> AddClanScore(std::int32_t clanId, std::int64_t delta) = 0;
+  // Actor (Officer or above) invites the named account; Done also when already invited.
+  virtual Result<ClanResult> InviteToClan(std::int32_t actorId, std::string_view targetName) = 0;
+  // Joins as Member and drops all of the account's invitations.
+  virtual Result<ClanResult> AcceptInvitation(std::int32_t accountId, std::int32_t clanId) = 0;
+  // Drops one invitation; NoInvitation when there was none.
+  virtual Result<ClanResult> DeclineInvitation(std::int32_t accountId, std::int32_t clanId) = 0;
+  // Removes a member: the actor must be Officer or above and outrank the target.
+  virtual Result<ClanResult> KickMember(std::int32_t actorId, std::int32_t targetId) = 0;
+  // Raises or lowers the target by one role: the actor must outrank both the target's
+  // current and its new role (only the Leader makes Commanders); Leader is never given.
+  virtual Result<ClanResult> PromoteMember(std::int32_t actorId, std::int32_t targetId) = 0;
+  virtual Result<ClanResult> DemoteMember(std::int32_t actorId, std::int32_t targetId) = 0;
+  // Leaves the clan; a leaving Leader hands over to the highest-ranked, longest member;
+  // the last member leaving deletes the clan.
+  virtual Result<ClanResult> LeaveClan(std::int32_t accountId) = 0;
+
+  // Settings (user limit, game version, ...).
+  virtual Result<std::optional<std::string>> GetSetting(std::string_view key) = 0;
+  virtual Result<void> SetSetting(std::string_view key, std::string_view value) = 0;
+
+  // Attempt counters for rate limits, shared by every node on the same database.
+  // A bucket is the caller's key ("login:NAME", "ip:ADDR"). RecordAttempt counts one
+  // attempt and returns the count inside the current window (a window starts at the first
+  // attempt after the previous one ended and lasts windowSeconds).
+  virtual Result<std::int64_t> RecordAttempt(std::string_view bucket, std::int64_t windowSeconds) = 0;
+  // The count inside the current window without counting (0 when the window is over).
+  virtual Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) = 0;
+  // Forgets the bucket.
+  virtual Result<void> ClearAttempts(std::string_view bucket) = 0;
+
+  // Schema version and size, for the database-creator script and operators.
+  virtual Result<SchemaStatus> GetSchemaStatus() = 0;
+  // "ok", or the problems found (SQLite's integrity check; PostgreSQL answers "ok"
+  // after checking that the schema is reachable).
+  virtual Result<std::string> IntegrityCheck() = 0;
+
+  // Added for handlers:
+};
+
+struct StoreOptions {
+  // Unix seconds; tests replace it to move time.
+  std::function<std::int64_t()> Clock;
+  // PostgreSQL: connections in the pool (8-16 suits a server with 8-16 threads).
+  int PoolSize = 12;
+};
+
+// Opens (creating or migrating as needed) the store named by url:
+//   "sqlite:PATH" or "sqlite://PATH" (optionally with "?sync=full" for an fsync on every
+//   commit; the default survives any crash of the process, see SqliteDatabase.h)
+//   "postgresql://..." or "postgres://..." (a libpq connection URI)
+// Invalid error for any other form; the backend's error text when it cannot open.
+Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions options = {});
+
+}  // namespace rask::server

@@ -1,0 +1,161 @@
+// The DataBase script's request kinds, coin-pack receipts included.
+
+#include "HandlerFixture.h"
+#include "protocol/CoinPurchaseData.h"
+#include "protocol/FriendList.h"
+#include "protocol/LocalStoreReceipt.h"
+#include "protocol/RequestHash.h"
+#include "protocol/Requests.h"
+#include "protocol/UserRecord.h"
+
+namespace rask::server::test {
+namespace {
+
+using protocol::Form;
+
+class DataBaseScript : public HandlerFixture {
+ protected:
+  void SetUp() override {
+    HandlerFixture::SetUp();
+    id = Register("hana", "pw");
+  }
+  std::string Receipt(const std::string& transaction, const std::string& product, const std::string& key = ReceiptKey) {
+    auto receipt = protocol::IssueLocalStoreReceipt(transaction, product, key);
+    EXPECT_TRUE(receipt);
+    return receipt.ValueOr("");
+  }
+  HttpResponse BuyPack(const std::string& product, std::int32_t claimedCoins, const std::string& receipt) {
+    const auto json = protocol::FormatCoinPurchaseData({product, claimedCoins, receipt});
+    return Post("ke_DataBase", protocol::CoinPurchaseForm(id, id, json, Secret));
+  }
+  std::int32_t id = 0;
+};
+
+TEST_F(DataBaseScript, ProgressPlayTimeAndNick) {
+  EXPECT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("hana", 7, 4, 110, Secret)).Body, "success");
+  EXPECT_EQ(Post("ke_DataBase", protocol::PlayTimeForm("hana", 125, Secret)).Body, "successpt");
+  EXPECT_EQ(Post("ke_DataBase", protocol::PlayTimeForm("hana", 5, Secret)).Body, "successpt");
+  EXPECT_EQ(Post("ke_DataBase", protocol::NickChangeForm("hana", "Hanako", Secret)).Body, "successcn");
+  const Account a = MustFind("hana");
+  EXPECT_EQ(a.Kills, 7);
+  EXPECT_EQ(a.Deaths, 4);
+  EXPECT_EQ(a.Score, 110);
+  EXPECT_EQ(a.PlayTime, 130);
+  EXPECT_EQ(a.Nick, "Hanako");
+}
+
+TEST_F(DataBaseScript, RefusalsChangeNothing) {
+  struct Case {
+    const char* what;
+    Form form;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"progress, wrong hash", protocol::ProgressSaveForm("hana", 1, 1, 1, "bad"), 403},
+      // A repeated field counts with its last value, as PHP reads forms.
+      {"progress, hash of another name", protocol::ProgressSaveForm("other", 1, 1, 1, Secret).Add("name", "hana"), 403},
+      {"progress, negative", protocol::ProgressSaveForm("hana", -1, 0, 0, Secret), 400},
+      {"progress, not a number", Form().Add("kills", "7x").Add("deaths", 0).Add("score", 0).Add("name", "hana")
+                                        .Add("typ", 1).Add("hash", protocol::RequestHash("hana", Secret)), 400},
+      {"progress, missing score", Form().Add("kills", 1).Add("deaths", 0).Add("name", "hana").Add("typ", 1)
+                                         .Add("hash", protocol::RequestHash("hana", Secret)), 400},
+      {"play time, negative", protocol::PlayTimeForm("hana", -5, Secret), 400},
+      {"nick, too long", protocol::NickChangeForm("hana", std::string(33, 'n'), Secret), 400},
+      {"coins, wrong hash", protocol::CoinsSetForm(id, 100, "bad"), 403},
+      {"unknown typ", Form().Add("typ", 2).Add("name", "hana"), 400},
+      {"no typ", Form().Add("name", "hana"), 400},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Post("ke_DataBase", c.form).Status, c.status) << c.what;
+  }
+  for (const char* nick : {"a|b", "a\nb", "a\rb"}) {
+    const auto reply = Post("ke_DataBase", protocol::NickChangeForm("hana", nick, Secret));
+    EXPECT_EQ(reply.Body.find("successcn"), std::string::npos) << reply.Body;
+  }
+  EXPECT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("ghost", 1, 1, 1, Secret)).Body.find("success"),
+            std::string::npos);
+  const Account a = MustFind("hana");
+  EXPECT_EQ(a.Kills, 0);
+  EXPECT_EQ(a.PlayTime, 0);
+  EXPECT_EQ(a.Nick, "hanaNick");
+  EXPECT_EQ(a.Coins, 500);
+}
+
+TEST_F(DataBaseScript, CoinTotalIsNeverNegativeAndEveryChangeIsInTheLedger) {
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinsSetForm(id, 800, Secret)).Body, "save");
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinsSetForm(id, -1, Secret)).Body.find("save"), std::string::npos);
+  EXPECT_EQ(MustFind("hana").Coins, 800);
+  auto ledger = store->CoinLedger(id, 10);
+  ASSERT_TRUE(ledger);
+  ASSERT_GE(ledger.Value().size(), 2u);
+  EXPECT_EQ(ledger.Value()[0].Cause, "set");
+  EXPECT_EQ(ledger.Value()[0].Delta, 300);
+}
+
+TEST_F(DataBaseScript, KeyValueAndMetadata) {
+  const std::string meta = R"({ "rawData" : {"WeaponsLoadouts":"1,2|3","ClassKit":2} })";
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", meta, Secret)).Body, "save");
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "lastMap", "Harbour", Secret)).Body, "save");
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", "{not json", Secret)).Status, 400);
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "bad key!", "x", Secret)).Status, 400);
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", "a\nb", Secret)).Status, 400);
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id + 1, id, "k", "v", Secret)).Status, 403);
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", std::string(20000, 'v'), Secret)).Status, 400);
+
+  // The metadata comes back compact as part 15 and the record still splits.
+  auto record = protocol::ParseUserRecord(Post("ke_Login", protocol::LoginForm("hana", "pw")).Body);
+  ASSERT_TRUE(record) << record.ErrorText();
+  EXPECT_EQ(record.Value().MetaDataJson.find(' '), std::string::npos);
+  EXPECT_NE(record.Value().MetaDataJson.find("\"ClassKit\":2"), std::string::npos);
+}
+
+TEST_F(DataBaseScript, FriendList) {
+  Register("ivan", "pw");
+  EXPECT_EQ(Post("ke_DataBase", protocol::FriendListForm("hana", {"ivan", "jo"}, Secret)).Body, "success");
+  EXPECT_EQ(MustFind("hana").Friends, (std::vector<std::string>{"ivan", "jo"}));
+  EXPECT_EQ(Post("ke_DataBase", protocol::FriendListForm("hana", {"a|b"}, Secret)).Status, 400);
+  EXPECT_EQ(Post("ke_DataBase", protocol::FriendListForm("hana", {"x"}, "bad")).Status, 403);
+  EXPECT_EQ(Post("ke_DataBase", protocol::FriendListForm("hana", {}, Secret)).Body, "success");
+  EXPECT_TRUE(MustFind("hana").Friends.empty());
+}
+
+TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
+  // The client claims 999999 coins; the catalogue says 1000.
+  const auto first = BuyPack("rask.coins.1000", 999999, Receipt("tx-1", "rask.coins.1000"));
+  EXPECT_EQ(first.Body, "success1500");
+  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")).Body.find("success"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string product;
+    std::string receipt;
+  };
+  const std::vector<Case> refused = {
+      {"forged signature", "rask.coins.5000", Receipt("tx-2", "rask.coins.5000", "guessed-key")},
+      {"receipt for another product", "rask.coins.5000", Receipt("tx-3", "rask.coins.1000")},
+      {"unknown pack", "rask.coins.x", Receipt("tx-4", "rask.coins.x")},
+      {"not a receipt", "rask.coins.1000", "anything"},
+      {"empty receipt", "rask.coins.1000", ""},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(BuyPack(c.product, 1, c.receipt).Body.find("success"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinPurchaseForm(id, id, "{]", Secret)).Status, 400);
+  EXPECT_EQ(MustFind("hana").Coins, 1500);
+
+  // Another account cannot reuse the same purchase either.
+  const auto other = Register("jo", "pw");
+  const auto json = protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")});
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinPurchaseForm(other, other, json, Secret)).Body.find("success"),
+            std::string::npos);
+}
+
+TEST_F(DataBaseScript, CoinPacksAreRefusedWithoutAReceiptKey) {
+  receipts = std::make_unique<NoStoreReceiptValidator>();
+  Rebuild();
+  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-9", "rask.coins.1000")).Body.find("success"), std::string::npos);
+  EXPECT_EQ(MustFind("hana").Coins, 500);
+}
+
+}  // namespace
+}  // namespace rask::server::test

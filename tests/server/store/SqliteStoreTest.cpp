@@ -1,0 +1,64 @@
+// What only the SQLite backend and MakeStore's URL handling can show.
+#include <fstream>
+#include <iterator>
+
+#include "server/store/StoreFixture.h"
+#include "server/store/TempFolder.h"
+
+namespace rask::server::testing {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MakeStoreTest, RefusesBadUrlsClearly) {
+  TempFolder folder("rask-store-urls");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string junk = (folder.Path() / "junk.db").string();
+  std::ofstream(junk) << "this is not a database, just some text that is long enough to have a header";
+  struct Case {
+    std::string url;
+    std::string mentions;
+  } cases[] = {
+      {"mysql://localhost/rask", "expected sqlite:PATH or postgresql://"},
+      {"", "expected sqlite:PATH or postgresql://"},
+      {"sqlite:", "names no file"},
+      {"sqlite:" + (folder.Path() / "x.db").string() + "?sync=sometimes", "unknown option"},
+      {"sqlite:" + (folder.Path() / "missing" / "x.db").string(), "cannot open"},
+      {"sqlite:" + junk, "sqlite"},
+      // A connection refused on a closed port: the error must not carry the password.
+      {"postgresql://rask:hunter2secret@127.0.0.1:1/rask?connect_timeout=2", "cannot connect"},
+  };
+  for (const auto& c : cases) {
+    auto made = MakeStore(c.url);
+    ASSERT_FALSE(made.IsOk()) << c.url;
+    EXPECT_NE(made.ErrorText().find(c.mentions), std::string::npos) << c.url << " -> " << made.ErrorText();
+    EXPECT_EQ(made.ErrorText().find("hunter2secret"), std::string::npos) << made.ErrorText();
+  }
+  auto full = MakeStore("sqlite:" + (folder.Path() / "full.db").string() + "?sync=full");
+  EXPECT_TRUE(full.IsOk()) << (full ? "" : full.ErrorText());
+  auto triple = MakeStore("sqlite://" + (folder.Path() / "triple.db").string());
+  EXPECT_TRUE(triple.IsOk()) << (triple ? "" : triple.ErrorText());
+}
+
+TEST_F(StoreTest, SecretsNeverReachTheFileInClear) {
+  NewAccount account;
+  account.Name = "yara";
+  account.Email = "yara@example.com";
+  account.VerificationToken = "VERIFYTOKEN-7f3a9c";
+  ASSERT_TRUE(store->CreateAccount(account).IsOk());
+  const auto id = store->FindAccountByName("yara").Value()->Id;
+  ASSERT_TRUE(store->StoreResetKey(id, "yara@example.com", "LS-RESETKEY-Q8", 900).Value());
+  ASSERT_TRUE(store->SetSetting("probe", "VISIBLE-MARKER").IsOk());
+
+  const std::filesystem::path file = url.substr(std::string("sqlite:").size());
+  const std::string bytes = ReadAll(file) + ReadAll(file.string() + "-wal");
+  ASSERT_NE(bytes.find("VISIBLE-MARKER"), std::string::npos);  // the scan does see stored text
+  EXPECT_EQ(bytes.find("VERIFYTOKEN-7f3a9c"), std::string::npos);
+  EXPECT_EQ(bytes.find("LS-RESETKEY-Q8"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rask::server::testing

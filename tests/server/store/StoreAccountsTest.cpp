@@ -1,0 +1,224 @@
+// Accounts, progress, values, verification and the ranking, on every backend.
+#include <thread>
+#include <vector>
+
+#include "server/store/StoreFixture.h"
+
+namespace rask::server::testing {
+namespace {
+
+TEST_F(StoreTest, CreatedAccountReadsBackWhole) {
+  NewAccount account;
+  account.Name = "alice";
+  account.Nick = "Ally";
+  account.Email = "Alice@Example.com";
+  account.PasswordHash = "$argon2id$v=19$m=19456,t=2,p=1$salt$hash";
+  account.Kills = 3;
+  account.Deaths = 4;
+  account.Score = 5;
+  account.Coins = 250;
+  account.SavedIp = "10.0.0.7";
+  account.EmailVerified = false;
+  auto created = store->CreateAccount(account);
+  ASSERT_TRUE(created.IsOk()) << created.ErrorText();
+  ASSERT_EQ(created.Value().Outcome, CreateAccountOutcome::Created);
+
+  auto byName = store->FindAccountByName("alice");
+  ASSERT_TRUE(byName.IsOk() && byName.Value().has_value());
+  const Account& a = *byName.Value();
+  EXPECT_EQ(a.Id, created.Value().Id);
+  EXPECT_EQ(a.Nick, "Ally");
+  EXPECT_EQ(a.Email, "Alice@Example.com");
+  EXPECT_EQ(a.PasswordHash, account.PasswordHash);
+  EXPECT_EQ(std::make_tuple(a.Kills, a.Deaths, a.Score, a.Coins, a.PlayTime),
+            std::make_tuple(3, 4, 5, 250, 0));
+  EXPECT_EQ(a.SavedIp, "10.0.0.7");
+  EXPECT_EQ(a.Status, AccountStatus::NormalUser);
+  EXPECT_FALSE(a.IsBanned);
+  EXPECT_FALSE(a.EmailVerified);
+  EXPECT_EQ(a.ClanId, -1);
+  EXPECT_TRUE(a.ClanInvitations.empty());
+  EXPECT_TRUE(a.Purchases.empty());
+  EXPECT_TRUE(a.MetaData.empty());
+  EXPECT_EQ(a.CreatedAt, now.load());
+
+  EXPECT_EQ(Get(a.Id).Name, "alice");
+  auto missing = store->FindAccountByName("Alice");  // names match exactly
+  ASSERT_TRUE(missing.IsOk());
+  EXPECT_FALSE(missing.Value().has_value());
+
+  auto ledger = store->CoinLedger(a.Id, 10);
+  ASSERT_TRUE(ledger.IsOk());
+  ASSERT_EQ(ledger.Value().size(), 1U);
+  EXPECT_EQ(ledger.Value()[0].Cause, "start");
+  EXPECT_EQ(ledger.Value()[0].Delta, 250);
+}
+
+TEST_F(StoreTest, RegistrationConflicts) {
+  MakeAccount("bob", 0, "bob@example.com");
+  struct Case {
+    const char* name;
+    const char* email;
+    bool shared;
+    CreateAccountOutcome expected;
+  } cases[] = {
+      {"bob", "other@example.com", true, CreateAccountOutcome::NameTaken},
+      {"bob", "bob@example.com", false, CreateAccountOutcome::NameTaken},  // the name wins over the e-mail
+      {"bob2", "BOB@example.COM", false, CreateAccountOutcome::EmailTaken},
+      {"bob3", "BOB@example.COM", true, CreateAccountOutcome::Created},
+      {"bob4", "", false, CreateAccountOutcome::Created},
+      {"bob5", "", false, CreateAccountOutcome::Created},
+  };
+  for (const auto& c : cases) {
+    NewAccount account;
+    account.Name = c.name;
+    account.Email = c.email;
+    account.AllowSharedEmail = c.shared;
+    auto created = store->CreateAccount(account);
+    ASSERT_TRUE(created.IsOk()) << created.ErrorText();
+    EXPECT_EQ(created.Value().Outcome, c.expected) << c.name;
+  }
+  NewAccount nameless;
+  EXPECT_FALSE(store->CreateAccount(nameless).IsOk());
+}
+
+TEST_F(StoreTest, RacingRegistrationsOfOneNameAndOneEmailCreateOne) {
+  auto second = Open();
+  std::atomic<int> nameWins{0};
+  std::atomic<int> emailWins{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      Store& s = (t % 2 == 0) ? *store : *second;
+      NewAccount sameName;
+      sameName.Name = "racer";
+      sameName.Email = "racer" + std::to_string(t) + "@example.com";
+      auto a = s.CreateAccount(sameName);
+      if (a && a.Value().Outcome == CreateAccountOutcome::Created) ++nameWins;
+      NewAccount sameEmail;
+      sameEmail.Name = "mail" + std::to_string(t);
+      sameEmail.Email = "shared@example.com";
+      auto b = s.CreateAccount(sameEmail);
+      if (b && b.Value().Outcome == CreateAccountOutcome::Created) ++emailWins;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(nameWins.load(), 1);
+  EXPECT_EQ(emailWins.load(), 1);
+}
+
+TEST_F(StoreTest, UpdatesOfAMissingAccountReportIt) {
+  EXPECT_FALSE(store->SetPasswordHash(999, "x").Value());
+  EXPECT_FALSE(store->SetProgress("ghost", 1, 2, 3).Value());
+  EXPECT_FALSE(store->AddPlayTime("ghost", 5).Value().has_value());
+  EXPECT_FALSE(store->SetNick("ghost", "n").Value());
+  EXPECT_FALSE(store->SaveValue(999, "meta", "{}").Value());
+  EXPECT_FALSE(store->LoadValue(999, "meta").Value().has_value());
+  EXPECT_FALSE(store->SetSavedIp(999, "1.2.3.4").Value());
+  EXPECT_FALSE(store->SetStatus("ghost", AccountStatus::Admin).Value());
+  EXPECT_FALSE(store->SetFriends(999, {"a"}).Value());
+  EXPECT_FALSE(store->SetVerificationToken(999, "t").Value());
+  EXPECT_FALSE(store->FindAccountById(999).Value().has_value());
+  EXPECT_FALSE(store->PlayerRank("ghost").Value().has_value());
+}
+
+TEST_F(StoreTest, ProgressPlayTimeNickValuesAndFriends) {
+  const auto id = MakeAccount("carol");
+  ASSERT_TRUE(store->SetProgress("carol", 7, 4, 110).Value());
+  EXPECT_EQ(store->AddPlayTime("carol", 60).Value(), std::optional<std::int32_t>(60));
+  EXPECT_EQ(store->AddPlayTime("carol", 0).Value(), std::optional<std::int32_t>(60));
+  EXPECT_EQ(store->AddPlayTime("carol", 2147483647 - 60).Value(), std::optional<std::int32_t>(2147483647));
+  auto beyond = store->AddPlayTime("carol", 1);  // refused, total unchanged
+  EXPECT_FALSE(beyond.IsOk());
+  EXPECT_FALSE(store->AddPlayTime("carol", -5).IsOk());
+  ASSERT_TRUE(store->SetNick("carol", "Caz").Value());
+  ASSERT_TRUE(store->SetStatus("carol", AccountStatus::Moderator).Value());
+  ASSERT_TRUE(store->SetSavedIp(id, "192.168.1.9").Value());
+  ASSERT_TRUE(store->SetFriends(id, {"dave", "", "e/ve|x"}).Value());
+
+  const std::string meta = R"({"rawData":{"WeaponsLoadouts":"1,2","ClassKit":3}})";
+  ASSERT_TRUE(store->SaveValue(id, "meta", "{}").Value());
+  ASSERT_TRUE(store->SaveValue(id, "meta", meta).Value());  // overwrites
+  ASSERT_TRUE(store->SaveValue(id, "volume", "0.5").Value());
+
+  const Account a = Get(id);
+  EXPECT_EQ(std::make_tuple(a.Kills, a.Deaths, a.Score), std::make_tuple(7, 4, 110));
+  EXPECT_EQ(a.PlayTime, 2147483647);
+  EXPECT_EQ(a.Nick, "Caz");
+  EXPECT_EQ(a.Status, AccountStatus::Moderator);
+  EXPECT_EQ(a.SavedIp, "192.168.1.9");
+  EXPECT_EQ(a.Friends, (std::vector<std::string>{"dave", "", "e/ve|x"}));
+  EXPECT_EQ(a.MetaData, meta);
+  EXPECT_EQ(store->LoadValue(id, "volume").Value(), std::optional<std::string>("0.5"));
+  EXPECT_FALSE(store->LoadValue(id, "absent").Value().has_value());
+}
+
+TEST_F(StoreTest, HostileTextIsStoredVerbatim) {
+  const std::string hostile[] = {"x'); DROP TABLE accounts; --", "50%_\\", "\"quoted\" $1 ?1 FOR UPDATE",
+                                 "名前", "line\nbreak|pipe"};
+  std::int32_t i = 0;
+  for (const auto& text : hostile) {
+    const auto id = MakeAccount(text);
+    ASSERT_NE(id, 0) << i;
+    ASSERT_TRUE(store->SaveValue(id, text, text).Value());
+    auto found = store->FindAccountByName(text);
+    ASSERT_TRUE(found.IsOk() && found.Value().has_value()) << i;
+    EXPECT_EQ(found.Value()->Name, text);
+    EXPECT_EQ(store->LoadValue(id, text).Value(), std::optional<std::string>(text));
+    ++i;
+  }
+  auto status = store->GetSchemaStatus();
+  ASSERT_TRUE(status.IsOk());
+  EXPECT_EQ(status.Value().Accounts, 5);
+
+  // PostgreSQL cannot keep NUL in text, so both backends refuse it alike.
+  NewAccount nul;
+  nul.Name = std::string("nul\0inside", 10);
+  auto refused = store->CreateAccount(nul);
+  ASSERT_FALSE(refused.IsOk());
+  EXPECT_EQ(refused.Err().Code, ErrorCode::Invalid);
+}
+
+TEST_F(StoreTest, EmailVerificationTokenWorksOnce) {
+  NewAccount account;
+  account.Name = "erin";
+  account.EmailVerified = false;
+  account.VerificationToken = "token-one";
+  ASSERT_TRUE(store->CreateAccount(account).IsOk());
+  EXPECT_FALSE(store->VerifyEmail("token-wrong").Value().has_value());
+  EXPECT_FALSE(store->VerifyEmail("").Value().has_value());
+  EXPECT_EQ(store->VerifyEmail("token-one").Value(), std::optional<std::string>("erin"));
+  EXPECT_FALSE(store->VerifyEmail("token-one").Value().has_value());
+  const auto id = store->FindAccountByName("erin").Value()->Id;
+  EXPECT_TRUE(Get(id).EmailVerified);
+
+  // A new token (e-mail sent again) replaces the old and clears the flag until used.
+  ASSERT_TRUE(store->SetVerificationToken(id, "token-two").Value());
+  EXPECT_FALSE(Get(id).EmailVerified);
+  EXPECT_EQ(store->VerifyEmail("token-two").Value(), std::optional<std::string>("erin"));
+  EXPECT_TRUE(Get(id).EmailVerified);
+}
+
+TEST_F(StoreTest, RankingOrdersByScoreThenKillsThenAge) {
+  const auto a = MakeAccount("r-a");
+  const auto b = MakeAccount("r-b");
+  const auto c = MakeAccount("r-c");
+  MakeAccount("r-d");
+  ASSERT_TRUE(store->SetProgress("r-a", 5, 0, 100).Value());
+  ASSERT_TRUE(store->SetProgress("r-b", 9, 0, 100).Value());
+  ASSERT_TRUE(store->SetProgress("r-c", 5, 0, 100).Value());
+  ASSERT_TRUE(store->SetProgress("r-d", 0, 0, 10).Value());
+  auto top = store->TopPlayers(3);
+  ASSERT_TRUE(top.IsOk());
+  ASSERT_EQ(top.Value().size(), 3U);
+  EXPECT_EQ(top.Value()[0].Id, b);
+  EXPECT_EQ(top.Value()[1].Id, a);
+  EXPECT_EQ(top.Value()[2].Id, c);
+  EXPECT_EQ(store->PlayerRank("r-b").Value(), std::optional<std::int64_t>(1));
+  EXPECT_EQ(store->PlayerRank("r-c").Value(), std::optional<std::int64_t>(3));
+  EXPECT_EQ(store->PlayerRank("r-d").Value(), std::optional<std::int64_t>(4));
+  EXPECT_EQ(store->TopPlayers(0).Value().size(), 1U);  // limits are kept sane
+}
+
+}  // namespace
+}  // namespace rask::server::testing

@@ -1,0 +1,193 @@
+// Clans: creation, invitations, roles, leaving, search and score, on every backend.
+#include <thread>
+#include <vector>
+
+#include "server/store/StoreFixture.h"
+
+namespace rask::server::testing {
+namespace {
+
+TEST_F(StoreTest, ClanCreationTakesThePriceOnce) {
+  const auto leader = MakeAccount("wade", 1500);
+  const auto poor = MakeAccount("xena", 10);
+  auto created = store->CreateClan(leader, "Night Owls", "we fly", 1000);
+  ASSERT_TRUE(created.IsOk()) << created.ErrorText();
+  EXPECT_EQ(created.Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(created.Value().Coins, 500);
+  const Account a = Get(leader);
+  EXPECT_EQ(a.ClanId, created.Value().ClanId);
+  EXPECT_EQ(a.ClanRank, ClanRole::Leader);
+  EXPECT_EQ(a.Coins, 500);
+  EXPECT_EQ(store->CoinLedger(leader, 1).Value()[0].Cause, "clan");
+
+  EXPECT_EQ(store->CreateClan(leader, "Second", "", 0).Value().Outcome, ClanOutcome::AlreadyInClan);
+  EXPECT_EQ(store->CreateClan(poor, "night owls", "", 0).Value().Outcome, ClanOutcome::NameTaken);
+  EXPECT_EQ(store->CreateClan(poor, "Rich", "", 11).Value().Outcome, ClanOutcome::Insufficient);
+  EXPECT_EQ(store->CreateClan(999, "Ghosts", "", 0).Value().Outcome, ClanOutcome::NotFound);
+  EXPECT_FALSE(store->CreateClan(poor, "", "", 0).IsOk());
+  EXPECT_EQ(Get(poor).Coins, 10);
+  EXPECT_EQ(Get(poor).ClanId, -1);
+
+  auto clan = store->FindClan(created.Value().ClanId).Value();
+  ASSERT_TRUE(clan.has_value());
+  EXPECT_EQ(clan->Name, "Night Owls");
+  EXPECT_EQ(clan->LeaderId, leader);
+  EXPECT_EQ(clan->Members, 1);
+}
+
+TEST_F(StoreTest, RacingClanCreationsWithOneNameMakeOne) {
+  std::vector<std::int32_t> founders;
+  for (int i = 0; i < 8; ++i) founders.push_back(MakeAccount("founder" + std::to_string(i), 100));
+  auto other = Open();
+  std::atomic<int> made{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      Store& s = (i % 2 == 0) ? *store : *other;
+      auto result = s.CreateClan(founders[static_cast<std::size_t>(i)], "Same Name", "", 50);
+      if (result && result.Value().Outcome == ClanOutcome::Done) ++made;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(made.load(), 1);
+  int charged = 0;
+  for (auto id : founders) charged += Get(id).Coins == 50 ? 1 : 0;
+  EXPECT_EQ(charged, 1);  // only the winner paid
+}
+
+class ClanRolesTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped()) return;
+    leader = MakeAccount("lead", 100);
+    clan = store->CreateClan(leader, "Roles", "", 0).Value().ClanId;
+    officer = MakeAccount("officer");
+    member = MakeAccount("member");
+    member2 = MakeAccount("member2");
+    outsider = MakeAccount("outsider");
+    Join(officer);
+    Join(member);
+    Join(member2);
+    ASSERT_EQ(store->PromoteMember(leader, officer).Value().Outcome, ClanOutcome::Done);
+  }
+
+  void Join(std::int32_t id) {
+    const std::string name = Get(id).Name;
+    ASSERT_EQ(store->InviteToClan(leader, name).Value().Outcome, ClanOutcome::Done);
+    ASSERT_EQ(store->AcceptInvitation(id, clan).Value().Outcome, ClanOutcome::Done);
+  }
+
+  ClanRole RoleOf(std::int32_t id) { return Get(id).ClanRank; }
+
+  std::int32_t leader = 0, officer = 0, member = 0, member2 = 0, outsider = 0, clan = -1;
+};
+
+TEST_F(ClanRolesTest, InvitationsCanBeAcceptedOrDeclinedOnce) {
+  const auto guest = MakeAccount("guest");
+  EXPECT_EQ(store->InviteToClan(member, "guest").Value().Outcome, ClanOutcome::NotAllowed);  // members cannot
+  EXPECT_EQ(store->InviteToClan(outsider, "guest").Value().Outcome, ClanOutcome::NotMember);
+  EXPECT_EQ(store->InviteToClan(officer, "nobody").Value().Outcome, ClanOutcome::NotFound);
+  EXPECT_EQ(store->InviteToClan(officer, Get(member).Name).Value().Outcome, ClanOutcome::AlreadyInClan);
+  EXPECT_EQ(store->InviteToClan(officer, "guest").Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(store->InviteToClan(leader, "guest").Value().Outcome, ClanOutcome::Done);  // already invited
+  const auto rival = MakeAccount("rival", 10);
+  const auto rivalClan = store->CreateClan(rival, "Rivals", "", 0).Value().ClanId;
+  ASSERT_EQ(store->InviteToClan(rival, "guest").Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(Get(guest).ClanInvitations, (std::vector<std::int32_t>{clan, rivalClan}));
+
+  EXPECT_EQ(store->DeclineInvitation(guest, rivalClan).Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(store->DeclineInvitation(guest, rivalClan).Value().Outcome, ClanOutcome::NoInvitation);
+  EXPECT_EQ(store->AcceptInvitation(guest, rivalClan).Value().Outcome, ClanOutcome::NoInvitation);
+  EXPECT_EQ(store->AcceptInvitation(guest, clan).Value().Outcome, ClanOutcome::Done);
+  const Account g = Get(guest);
+  EXPECT_EQ(g.ClanId, clan);
+  EXPECT_EQ(g.ClanRank, ClanRole::Member);
+  EXPECT_TRUE(g.ClanInvitations.empty());
+  EXPECT_EQ(store->FindClan(clan).Value()->Members, 5);
+}
+
+TEST_F(ClanRolesTest, RoleChangesFollowRank) {
+  struct Case {
+    const char* what;
+    std::function<Result<ClanResult>()> run;
+    ClanOutcome expected;
+  } cases[] = {
+      {"member promotes member", [&] { return store->PromoteMember(member, member2); },
+       ClanOutcome::NotAllowed},
+      {"officer promotes member to officer", [&] { return store->PromoteMember(officer, member); },
+       ClanOutcome::NotAllowed},
+      {"officer kicks officer", [&] { return store->KickMember(officer, officer); }, ClanOutcome::NotAllowed},
+      {"officer demotes leader", [&] { return store->DemoteMember(officer, leader); },
+       ClanOutcome::NotAllowed},
+      {"leader demotes member below member", [&] { return store->DemoteMember(leader, member); },
+       ClanOutcome::NotAllowed},
+      {"leader kicks outsider", [&] { return store->KickMember(leader, outsider); }, ClanOutcome::NotMember},
+      {"outsider kicks member", [&] { return store->KickMember(outsider, member); }, ClanOutcome::NotMember},
+      {"leader promotes member", [&] { return store->PromoteMember(leader, member); }, ClanOutcome::Done},
+      {"leader promotes to commander", [&] { return store->PromoteMember(leader, member); },
+       ClanOutcome::Done},
+      {"nobody is made leader", [&] { return store->PromoteMember(leader, member); },
+       ClanOutcome::NotAllowed},
+      {"commander kicks officer", [&] { return store->KickMember(member, officer); }, ClanOutcome::Done},
+      {"commander demotes leader", [&] { return store->DemoteMember(member, leader); },
+       ClanOutcome::NotAllowed},
+      {"leader demotes commander", [&] { return store->DemoteMember(leader, member); }, ClanOutcome::Done},
+  };
+  for (auto& c : cases) {
+    auto result = c.run();
+    ASSERT_TRUE(result.IsOk()) << c.what << ": " << result.ErrorText();
+    EXPECT_EQ(result.Value().Outcome, c.expected) << c.what;
+  }
+  EXPECT_EQ(RoleOf(member), ClanRole::Officer);
+  EXPECT_EQ(Get(officer).ClanId, -1);
+  EXPECT_EQ(RoleOf(leader), ClanRole::Leader);
+}
+
+TEST_F(ClanRolesTest, LeaderLeavingHandsOverAndLastOneOutClosesTheClan) {
+  ASSERT_EQ(store->LeaveClan(leader).Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(RoleOf(officer), ClanRole::Leader);  // highest rank takes over
+  EXPECT_EQ(store->FindClan(clan).Value()->LeaderId, officer);
+  EXPECT_EQ(store->LeaveClan(leader).Value().Outcome, ClanOutcome::NotMember);
+  ASSERT_EQ(store->LeaveClan(officer).Value().Outcome, ClanOutcome::Done);
+  EXPECT_EQ(RoleOf(member), ClanRole::Leader);  // then the longest member
+  const auto late = MakeAccount("late");
+  ASSERT_EQ(store->InviteToClan(member, "late").Value().Outcome, ClanOutcome::Done);
+  ASSERT_EQ(store->LeaveClan(member2).Value().Outcome, ClanOutcome::Done);
+  ASSERT_EQ(store->LeaveClan(member).Value().Outcome, ClanOutcome::Done);
+  EXPECT_FALSE(store->FindClan(clan).Value().has_value());
+  EXPECT_TRUE(Get(late).ClanInvitations.empty());
+  EXPECT_EQ(store->AcceptInvitation(late, clan).Value().Outcome, ClanOutcome::NoInvitation);
+}
+
+TEST_F(StoreTest, ClanSearchIsLiteralAndTopClansByScore) {
+  const char* names[] = {"Alpha 50%", "alpha_one", "Beta", "ALPHA"};
+  std::vector<std::int32_t> clans;
+  int n = 0;
+  for (const char* name : names) {
+    const auto owner = MakeAccount("owner" + std::to_string(n++));
+    clans.push_back(store->CreateClan(owner, name, "", 0).Value().ClanId);
+  }
+  ASSERT_TRUE(store->AddClanScore(clans[2], 30).Value());
+  ASSERT_TRUE(store->AddClanScore(clans[1], 20).Value());
+  ASSERT_TRUE(store->AddClanScore(clans[1], -5).Value());
+  EXPECT_FALSE(store->AddClanScore(999, 1).Value());
+  EXPECT_FALSE(store->AddClanScore(clans[0], 1LL << 40).IsOk());
+
+  auto alpha = store->SearchClans("alpha", 10).Value();
+  ASSERT_EQ(alpha.size(), 3U);
+  EXPECT_EQ(alpha[0].Name, "alpha_one");  // best score first
+  EXPECT_EQ(alpha[0].Score, 15);
+  EXPECT_EQ(store->SearchClans("50%", 10).Value().size(), 1U);
+  EXPECT_EQ(store->SearchClans("a_", 10).Value().size(), 1U);
+  EXPECT_EQ(store->SearchClans("%", 10).Value().size(), 1U);
+  EXPECT_TRUE(store->SearchClans("zeta", 10).Value().empty());
+
+  auto top = store->TopClans(2).Value();
+  ASSERT_EQ(top.size(), 2U);
+  EXPECT_EQ(top[0].Name, "Beta");
+  EXPECT_EQ(top[1].Name, "alpha_one");
+}
+
+}  // namespace
+}  // namespace rask::server::testing
