@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "backend/SceneIndex.h"
 #include "backend/ke_DataBaseUtils.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
@@ -12,7 +13,6 @@
 namespace rask {
 
 namespace {
-constexpr int LoginSceneIndex = 0;
 
 bool RequestFailed(const net::HttpRequest& request) {
   return request.IsTransportError() || request.IsHttpError();

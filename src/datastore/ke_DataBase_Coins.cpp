@@ -88,22 +88,24 @@ void ke_DataBase::SetCoinPurchase(TROV::Veyn::CoinPurchaseData data, std::functi
     return;
   }
 
-  protocol::Form form = protocol::CoinPurchaseForm(user->ID, user->ID, TROV::Veyn::ToJson(data), Data->SecretKey);
-  WebRequest().POST(DataBaseURL(), std::move(form), [user, callback = std::move(callback)](const VeynResult& result) {
-    result.Print();
-    const bool accepted = result.resultState == VeynResult::Status::Success;
-    if (accepted) {
-      if (const auto total = protocol::ParseInt32(result.Text())) {
-        user->Coins = *total;
-      } else {
-        // The server took the purchase; the copy catches up with the next
-        // reply that carries the total.
-        engine::LogWarning("SetCoinPurchase: the reply carries no coin total, coins left at " +
-                           std::to_string(user->Coins));
-      }
-    }
-    if (callback) callback(accepted);
-  });
+  protocol::Form form =
+      protocol::CoinPurchaseForm(user->ID, user->ID, TROV::Veyn::ToJson(data), Data->SecretKey);
+  WebRequest().POST(
+      DataBaseURL(), std::move(form), [user, callback = std::move(callback)](const VeynResult& result) {
+        result.Print();
+        const bool accepted = result.resultState == VeynResult::Status::Success;
+        if (accepted) {
+          if (const auto total = protocol::ParseInt32(result.Text())) {
+            user->Coins = *total;
+          } else {
+            // The server took the purchase; the copy catches up with the next
+            // reply that carries the total.
+            engine::LogWarning("SetCoinPurchase: the reply carries no coin total, coins left at " +
+                               std::to_string(user->Coins));
+          }
+        }
+        if (callback) callback(accepted);
+      });
 }
 
 }  // namespace rask

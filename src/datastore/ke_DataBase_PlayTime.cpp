@@ -17,7 +17,9 @@ namespace rask {
 
 namespace {
 
-bool RequestFailed(const net::HttpRequest& request) { return request.IsTransportError() || request.IsHttpError(); }
+bool RequestFailed(const net::HttpRequest& request) {
+  return request.IsTransportError() || request.IsHttpError();
+}
 
 // Holds the play-time save's place in TasksRunning for as long as the task's
 // frame lives (a task stopped with its object gives it back too).
@@ -70,10 +72,11 @@ engine::Task ke_DataBase::SetPlayTime(std::int32_t plusSeconds) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::PlayTimeSaved)) {
     const std::int64_t total = std::int64_t{user->PlayTime} + plusSeconds;
-    user->PlayTime = total > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                                        : static_cast<std::int32_t>(total);
-    engine.GetLog().Info("Save Time: " + std::to_string(plusSeconds) +
-                         " Total Play Time: " + ke_DataBaseUtils::TimeFormat(static_cast<float>(user->PlayTime)));
+    user->PlayTime = total > std::numeric_limits<std::int32_t>::max()
+                         ? std::numeric_limits<std::int32_t>::max()
+                         : static_cast<std::int32_t>(total);
+    engine.GetLog().Info("Save Time: " + std::to_string(plusSeconds) + " Total Play Time: " +
+                         ke_DataBaseUtils::TimeFormat(static_cast<float>(user->PlayTime)));
     FireUpdateData();
   } else {
     engine.GetLog().Info(request->Body());

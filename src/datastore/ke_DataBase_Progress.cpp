@@ -18,7 +18,9 @@ bool IsSignedInPlayer(const ke_DataBase& store) {
   return store.isLogged() && store.LocalUser != nullptr && !store.isGuest();
 }
 
-bool RequestFailed(const net::HttpRequest& request) { return request.IsTransportError() || request.IsHttpError(); }
+bool RequestFailed(const net::HttpRequest& request) {
+  return request.IsTransportError() || request.IsHttpError();
+}
 
 // Holds the progress save's place in TasksRunning and isSavingData for as
 // long as the task's frame lives, so that a task stopped with its object
@@ -49,7 +51,8 @@ void ke_DataBase::SaveData() {
   StartTask("IESaveData", IESaveData());
 }
 
-std::optional<engine::TaskHandle> ke_DataBase::SaveData(std::int32_t score, std::int32_t kills, std::int32_t deaths) {
+std::optional<engine::TaskHandle> ke_DataBase::SaveData(std::int32_t score, std::int32_t kills,
+                                                        std::int32_t deaths) {
   if (!IsSignedInPlayer(*this)) return std::nullopt;
   LocalUser->SetNewData(score, kills, deaths);
   return StartTask("IESaveData", IESaveData());
@@ -68,7 +71,8 @@ engine::Task ke_DataBase::IESaveData() {
   }
 
   const ProgressSaveInFlight inFlight(*this);
-  protocol::Form form = protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
+  protocol::Form form =
+      protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
   net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
   co_await request;
 

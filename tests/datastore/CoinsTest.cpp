@@ -30,7 +30,8 @@ TEST_F(SavesTest, ChangesInOneFrameSendTotalsAndTheLastReplyWins) {
 
 TEST_F(SavesTest, SpendingIsLimitedByTheWallet) {
   EXPECT_FALSE(store.SubtractCoins(101));
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning, "User wallet can't be negative, coins will not be saved!."));
+  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning,
+                                       "User wallet can't be negative, coins will not be saved!."));
   EXPECT_TRUE(http->Requests().empty());
 
   EXPECT_TRUE(store.SubtractCoins(100));

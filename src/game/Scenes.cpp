@@ -1,0 +1,29 @@
+#include "game/Scenes.h"
+
+#include "backend/ke_LoginProDataBase.h"
+#include "game/lobby/LobbyScene.h"
+#include "game/match/MatchScene.h"
+
+namespace rask {
+
+Status RegisterScenes(engine::Engine& engine) {
+  std::string mainMenu = "NextLevelName";
+  {
+    engine::Engine::Scope scope(engine);
+    if (auto* settings = ke_LoginProDataBase::Instance()) mainMenu = settings->OnLoginLoadLevel;
+  }
+  engine::SceneManager& scenes = engine.GetScenes();
+  if (Status s = scenes.Register(LoginSceneIndex, std::string(LoginSceneName), BuildLoginScene); !s) return s;
+  if (Status s = RegisterLobbyScene(engine, mainMenu); !s) return s;
+  if (Status s = RegisterMatchScene(engine); !s) return s;
+  if (Status s =
+          scenes.Register(AdminPanelSceneIndex, std::string(AdminPanelSceneName),
+                          [](engine::Engine& e) { BuildPlainScene(e, std::string(AdminPanelSceneName)); });
+      !s) {
+    return s;
+  }
+  return scenes.Register(ClanMenuSceneIndex, std::string(ClanMenuSceneName),
+                         [](engine::Engine& e) { BuildPlainScene(e, std::string(ClanMenuSceneName)); });
+}
+
+}  // namespace rask

@@ -1,0 +1,42 @@
+// The match scene: room menu, score line, the player's buttons, the closing fade.
+
+#include "game/match/MatchScene.h"
+
+#include <string>
+
+#include "game/widgets/SceneWidgets.h"
+#include "game/match/MatchRoom.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/UIFactory.h"
+#include "platform/framework/lobby/ke_MatchEnd.h"
+
+namespace rask {
+
+void BuildMatchScene(engine::Engine& engine) {
+  engine::GameObject& canvas = engine::ui::CreateCanvas(engine, MatchScenePaths::Canvas);
+  auto& room = canvas.AddComponent<MatchRoom>();
+  auto& end = canvas.AddComponent<ke_MatchEnd>();
+  room.MatchEnd = &end;
+  room.ScoreText = &scene::Label(engine, "ScoreLine", canvas, {0.0F, 460.0F});
+  scene::Button(engine, "KillButton", canvas, {-400.0F, 0.0F}, "Kill",
+                scene::Call(room, &MatchRoom::AddKill));
+  scene::Button(engine, "DeathButton", canvas, {0.0F, 0.0F}, "Die", scene::Call(room, &MatchRoom::AddDeath));
+  scene::Button(engine, "EndMatchButton", canvas, {400.0F, 0.0F}, "End match",
+                scene::Call(room, &MatchRoom::EndMatch));
+  scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
+                scene::Call(room, &MatchRoom::Leave));
+
+  // Over everything and blocking presses once it shows: nothing is pressed
+  // while the match is being left.
+  engine::ui::Image& fade = scene::Cover(engine, "Fade", canvas, {1920.0F, 1080.0F}, true);
+  auto& group = fade.GetGameObject().AddComponent<engine::ui::CanvasGroup>();
+  group.SetAlpha(0.0F);
+  fade.GetGameObject().SetActive(false);
+  end.FadeAlpha = &group;
+}
+
+Status RegisterMatchScene(engine::Engine& engine) {
+  return engine.GetScenes().Register(MatchSceneIndex, std::string(MatchSceneName), BuildMatchScene);
+}
+
+}  // namespace rask

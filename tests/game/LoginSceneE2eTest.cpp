@@ -1,0 +1,242 @@
+// The login scene against the reference server over loopback, with the real
+// HTTP client: registration through the sign-up panel, sign-out and sign-in,
+// password recovery with the key the server mailed, and a Facebook player
+// registering and returning.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "account/FacebookScript.h"
+#include "account/ke_LoginPro.h"
+#include "backend/ke_LoginProDataBase.h"
+#include "game/LoginScene.h"
+#include "game/Scenes.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/UIDriver.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/Facebook.h"
+#include "platform/sdk/LocalFacebookSdk.h"
+#include "server/app/GameServer.h"
+
+namespace rask {
+namespace {
+
+constexpr const char* Secret = "login-e2e-secret-not-for-production";
+constexpr const char* SocialPassword = "login-e2e-social-password";
+
+std::string SourceDir() {
+  const char* root = std::getenv("RASK_SOURCE_DIR");
+  return root != nullptr ? root : ".";
+}
+
+class LoginSceneE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    folder = std::filesystem::temp_directory_path() /
+             ("rask-login-e2e-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "secret") << Secret << "\n";
+    auto options = server::ParseServeOptions({"--listen",
+                                              "127.0.0.1:0",
+                                              "--db",
+                                              "sqlite:" + (folder / "rask.db").string(),
+                                              "--content",
+                                              SourceDir() + "/content",
+                                              "--metrics",
+                                              "off",
+                                              "--access-log",
+                                              "off",
+                                              "--outbox",
+                                              (folder / "outbox").string(),
+                                              "--secret-file",
+                                              (folder / "secret").string(),
+                                              "--email-verification",
+                                              "never",
+                                              "--argon2-memory",
+                                              "256",
+                                              "--argon2-iterations",
+                                              "1"});
+    ASSERT_TRUE(options.IsOk()) << options.ErrorText();
+    auto started = server::GameServer::Start(std::move(options).Value());
+    ASSERT_TRUE(started.IsOk()) << started.ErrorText();
+    gameServer = std::move(started).Value();
+    http = net::MakeCurlClient();
+  }
+  void TearDown() override {
+    game.reset();
+    if (gameServer) gameServer->Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  void StartGame() {
+    engine::EngineConfig config;
+    config.ContentFolder = SourceDir() + "/content";
+    config.Http = http;
+    game = std::make_unique<engine::Engine>(std::move(config));
+    ke_LoginProDataBase::SetDeployment(*game, {gameServer->BaseUrl(), std::string(Secret)});
+    FacebookScript::SetDeployment(*game, SocialPassword);
+    sdk::InstallFacebook(*game, facebook);
+    std::string base = gameServer->BaseUrl();
+    base = base.substr(0, base.find("/php/"));
+    game->GetResources().AddJson("Outreach", {{"ServerBaseUrl", base}});
+    ASSERT_TRUE(RegisterScenes(*game).IsOk());
+    ASSERT_TRUE(game->GetScenes().LoadScene(LoginSceneIndex).IsOk());
+    ASSERT_TRUE(WaitFor([&] {
+      return Shown(LoginScenePaths::GuestButton) && Login().GuestButton->Interactable();
+    })) << "the start-up reached the sign-in panel";
+  }
+
+  // Steps the game until pred holds, with real time passing for the server.
+  bool WaitFor(const std::function<bool()>& pred, double seconds = 10.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (pred()) return true;
+      game->Step(1.0F / 60.0F);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
+  }
+  void Settle(float seconds = 0.6F) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0F); ++i) game->Step(1.0F / 60.0F);
+  }
+
+  ke_LoginPro& Login() {
+    engine::Engine::Scope scope(*game);
+    return *ke_LoginPro::Instance();
+  }
+  bool Shown(const char* path) { return game->Find(path) != nullptr; }
+  std::string Status() { return Login().LogText->GetText(); }
+  void Type(const char* path, const std::string& text) {
+    engine::GameObject* object = game->Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    ASSERT_TRUE(engine::ui::Type(*object->GetComponent<engine::ui::InputField>(), text));
+  }
+  void Clear(const char* path) { game->Find(path)->GetComponent<engine::ui::InputField>()->SetText(""); }
+  void Click(const char* path) {
+    engine::GameObject* object = game->Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    ASSERT_TRUE(engine::ui::Click(*object));
+  }
+  bool SignedIn() { return Login().isLogin && Shown(LoginScenePaths::SignedIn) && !Login().isRequesting; }
+  void SignIn(const std::string& user, const std::string& pass) {
+    Clear(LoginScenePaths::SignInUserName);
+    Clear(LoginScenePaths::SignInPassword);
+    Type(LoginScenePaths::SignInUserName, user);
+    Type(LoginScenePaths::SignInPassword, pass);
+    Click(LoginScenePaths::SignInButton);
+  }
+  void SignOut() {
+    Click(LoginScenePaths::SignOutButton);
+    Settle();
+    ASSERT_TRUE(Shown(LoginScenePaths::SignIn));
+  }
+  // The reset key in the newest mail of the outbox.
+  std::string MailedKey() {
+    std::filesystem::path newest;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "outbox")) {
+      if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
+    }
+    std::ifstream in(newest);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::smatch match;
+    const std::string mail = text.str();
+    return std::regex_search(mail, match, std::regex("LS-[A-Za-z0-9]+")) ? match.str() : std::string();
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<server::GameServer> gameServer;
+  std::shared_ptr<net::HttpClient> http;
+  std::shared_ptr<sdk::LocalFacebookSdk> facebook = std::make_shared<sdk::LocalFacebookSdk>();
+  std::unique_ptr<engine::Engine> game;
+};
+
+TEST_F(LoginSceneE2e, RegisterSignOutRecoverThePasswordAndSignInAgain) {
+  StartGame();
+  // The user-limit flag decides which of the two leads to the sign-up panel.
+  Click(Shown(LoginScenePaths::RegisterButton) ? LoginScenePaths::RegisterButton
+                                               : LoginScenePaths::NewUserButton);
+  Settle();
+  ASSERT_TRUE(Shown(LoginScenePaths::SignUp));
+  Type(LoginScenePaths::SignUpUserName, "ada");
+  Type(LoginScenePaths::SignUpNickName, "Ada");
+  Type(LoginScenePaths::SignUpPassword, "first-pass");
+  Type(LoginScenePaths::SignUpConfirmPassword, "first-pass");
+  Type(LoginScenePaths::SignUpEmail, "ada@example.com");
+  Click(LoginScenePaths::SignUpButton);
+  ASSERT_TRUE(WaitFor([&] { return SignedIn(); })) << Status();
+  EXPECT_EQ(Login().LoginSuccessText->GetText(), "Welcome <b>Ada</b>");
+  SignOut();
+
+  SignIn("ada", "wrong-pass");
+  ASSERT_TRUE(WaitFor([&] { return Status() == "Password is incorrect!" && !Login().isRequesting; }))
+      << Status();
+
+  Click(LoginScenePaths::ForgotButton);
+  Settle();
+  Type(LoginScenePaths::ResetUserName, "ada");
+  Type(LoginScenePaths::ResetEmail, "ada@example.com");
+  Click(LoginScenePaths::ResetRequestButton);
+  ASSERT_TRUE(WaitFor([&] { return Shown(LoginScenePaths::ResetKey); })) << Status();
+  const std::string key = MailedKey();
+  ASSERT_FALSE(key.empty());
+  EXPECT_NE(key, Login().GetKey()) << "the server mails a key of its own";
+  Type(LoginScenePaths::ResetKeyInput, key);
+  Type(LoginScenePaths::ResetNewPassword, "second-pass");
+  Type(LoginScenePaths::ResetConfirmPassword, "second-pass");
+  Click(LoginScenePaths::ResetButton);
+  ASSERT_TRUE(WaitFor([&] { return Shown(LoginScenePaths::SignIn) && !Login().isRequesting; })) << Status();
+  EXPECT_EQ(Status(), "your password has been reset successfully,you can sign in now.");
+
+  SignIn("ada", "second-pass");
+  ASSERT_TRUE(WaitFor([&] { return SignedIn(); })) << Status();
+
+  Click(LoginScenePaths::ChangePasswordButton);
+  Settle();
+  Type(LoginScenePaths::ChangeCurrent, "second-pass");
+  Type(LoginScenePaths::ChangeNew, "third-pass");
+  Type(LoginScenePaths::ChangeConfirm, "third-pass");
+  Click(LoginScenePaths::ChangeButton);
+  ASSERT_TRUE(WaitFor([&] { return Status() == "your password has been changed successfully."; }))
+      << Status();
+  Settle();
+  SignOut();
+  SignIn("ada", "third-pass");
+  ASSERT_TRUE(WaitFor([&] { return SignedIn(); })) << Status();
+}
+
+TEST_F(LoginSceneE2e, AFacebookPlayerRegistersOnceAndReturns) {
+  facebook->Configure().Profile = sdk::FacebookProfile{"20002", "Grace Hopper", "grace@example.com"};
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    StartGame();
+    Click(LoginScenePaths::FacebookButton);
+    {
+      engine::Engine::Scope scope(*game);
+      ASSERT_TRUE(facebook->Accept());
+    }
+    ASSERT_TRUE(WaitFor([&] { return SignedIn(); })) << Status();
+    EXPECT_EQ(Login().LocalUserInfo->LoginName, "grace@example.com");
+    EXPECT_EQ(Login().LocalUserInfo->NickName, "Grace Hopper");
+  }
+}
+
+TEST_F(LoginSceneE2e, GuestPlayReachesTheMainMenu) {
+  StartGame();
+  Click(LoginScenePaths::GuestButton);
+  ASSERT_TRUE(WaitFor([&] { return game->GetScenes().ActiveScene().BuildIndex == MainMenuSceneIndex; }));
+}
+
+}  // namespace
+}  // namespace rask

@@ -1,0 +1,260 @@
+// The start-up of the login scene as the player sees it: fade-in, the
+// loading overlay, the init handshake, the version check, the ban list, the
+// user-limit switching and a remembered sign-in.
+
+#include <gtest/gtest.h>
+
+#include "account/LoginSceneFixture.h"
+#include "account/ke_BanSystem.h"
+#include "account/ke_VeynLoadingWindow.h"
+#include "analytics/urlcall.h"
+
+namespace rask::testing {
+namespace {
+
+class LoginStartUp : public LoginSceneFixture {
+ protected:
+  std::string OverlayText() {
+    engine::Engine::Scope scope(*game);
+    return ke_VeynLoadingWindow::Instance()->middleText->GetText();
+  }
+  bool OverlayShown() {
+    engine::Engine::Scope scope(*game);
+    return ke_VeynLoadingWindow::Instance()->isShowing();
+  }
+  float Fade() { return Login().FadeAlpha->Alpha(); }
+  engine::ui::Button& Guest() { return *Login().GuestButton; }
+};
+
+TEST_F(LoginStartUp, FadesInThenSendsTheInitGetAndTheBanList) {
+  Step();
+  EXPECT_GT(Fade(), 0.9F);
+  float previous = Fade();
+  bool fadeWentDown = true;
+  while (Fade() > 0.0F) {
+    EXPECT_EQ(RequestCount("ke_"), 0U) << "no account script is asked while the scene fades in";
+    Step();
+    fadeWentDown = fadeWentDown && Fade() < previous;
+    previous = Fade();
+  }
+  EXPECT_TRUE(fadeWentDown);
+  EXPECT_LT(game->GetTime().GameTime(), 1.2);
+
+  Step();
+  EXPECT_TRUE(OverlayShown());
+  ASSERT_NE(Await("ke_Init"), nullptr);
+  ASSERT_EQ(http->Requests().size() - RequestCount("custom_UserLimit"), 1U);
+  const net::RecordedRequest& init = *LastRequest("ke_Init");
+  EXPECT_EQ(init.Method, net::Method::Get);
+  EXPECT_EQ(init.Url, "http://game.test/php/ke_Init.php");
+  EXPECT_TRUE(init.Fields.empty());
+
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  EXPECT_EQ(OverlayText(), "Checking client status with server...");
+  EXPECT_EQ(Login().CurrentIp(), ClientIp);
+  const net::RecordedRequest* banList = LastRequest("ke_BanList");
+  ASSERT_NE(banList, nullptr);
+  EXPECT_EQ(banList->Url, "http://game.test/php/ke_BanList.php");
+  EXPECT_EQ(banList->Fields, (net::FormFields{{"typ", "0"}}));
+
+  ASSERT_TRUE(Answer("ke_BanList", "empty"));
+  Step(2);
+  EXPECT_TRUE(LogContains("Don't have banned users."));
+  EXPECT_FALSE(OverlayShown()) << "nothing remembered: the sign-in panel is left to the player";
+  EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
+  EXPECT_TRUE(IsShown(LoginScenePaths::GuestButton));
+  EXPECT_TRUE(Guest().Interactable());
+  EXPECT_EQ(RequestCount("ke_Login"), 0U);
+}
+
+TEST_F(LoginStartUp, AnOutdatedClientStopsTheStartUp) {
+  // The comparison is exact: a trailing space or another case is outdated too,
+  // and a reply without a version part cannot prove the client current.
+  struct Case {
+    std::string reply;
+    std::string serverVersion;
+  };
+  for (const Case& c :
+       {Case{std::string(ClientIp) + "|2.0", "2.0"}, Case{std::string(ClientIp) + "|" + "1.0 ", "1.0 "},
+        Case{std::string(ClientIp) + "|" + "1.0B", "1.0B"}, Case{std::string(ClientIp), ""}}) {
+    SCOPED_TRACE(c.reply);
+    CreateEngine([](engine::Engine& e) { e.GetResources().AddJson("GameData", {{"GameVersion", "1.0b"}}); });
+    ASSERT_TRUE(Answer("ke_Init", c.reply));
+    EXPECT_TRUE(IsShown(LoginScenePaths::Outdated));
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "Outdated version: 1.0b - " + c.serverVersion));
+    Step(30);
+    EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+  }
+}
+
+TEST_F(LoginStartUp, AFailedHandshakeLeavesTheOverlayUpAndSendsNothingMore) {
+  ASSERT_NE(Await("ke_Init"), nullptr);
+  http->Fail(http->Find("ke_Init"), net::TransportError::CannotConnect);
+  Step(30);
+  EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Cannot connect to destination host"));
+  EXPECT_TRUE(OverlayShown());
+  EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+}
+
+TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
+  CreateEngine([](engine::Engine&) {});
+  Remember("alice:pw1");
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  const std::string list = std::string("result\n") + "mallory|cheating|" + ClientIp + "|Admin\n" +
+                           "trent|spam|198.51.100.9|Moderator\n";
+  ASSERT_TRUE(Answer("ke_BanList", list));
+  Step(2);
+  ASSERT_TRUE(IsShown(LoginScenePaths::Banned));
+  EXPECT_EQ(Find(LoginScenePaths::Canvas)->Children().back(), Find(LoginScenePaths::Banned))
+      << "the notice is drawn above everything else";
+  EXPECT_EQ(Login().Ban->BannedText->GetText(),
+            "You has been permanently <b>banned</b> from the game due cheating by Admin.");
+  EXPECT_FALSE(Guest().Interactable());
+  EXPECT_EQ(Login().Ban->BanList.size(), 2U);
+  // The remembered sign-in still runs underneath the notice.
+  ASSERT_NE(Await("ke_Login"), nullptr);
+  EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
+}
+
+TEST_F(LoginStartUp, BanEntriesForOtherAddressesMakeGuestPlayAvailable) {
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  ASSERT_TRUE(Answer("ke_BanList", "result\ntrent|spam|198.51.100.9|Moderator\nshort|line\n"));
+  Step(2);
+  EXPECT_FALSE(IsShown(LoginScenePaths::Banned));
+  EXPECT_TRUE(Guest().Interactable());
+  EXPECT_TRUE(IsShown(LoginScenePaths::GuestButton));
+  // The user-limit switching belongs to the empty list only.
+  EXPECT_FALSE(IsShown(LoginScenePaths::NewUserButton));
+  EXPECT_TRUE(IsShown(LoginScenePaths::RegisterButton));
+  EXPECT_TRUE(IsShown(LoginScenePaths::Banner));
+}
+
+TEST_F(LoginStartUp, ABanListFailureKeepsGuestPlayClosedAndGoesOn) {
+  CreateEngine();
+  Remember("alice:pw1");
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  ASSERT_NE(Await("ke_BanList"), nullptr);
+  http->Fail(http->Find("ke_BanList"), net::TransportError::Timeout);
+  Step(3);
+  EXPECT_TRUE(LogContains("Error: Request timeout"));
+  EXPECT_FALSE(Guest().Interactable());
+  EXPECT_NE(Await("ke_Login"), nullptr);
+}
+
+TEST_F(LoginStartUp, TheUserLimitFlagSwitchesTheSignInPanel) {
+  for (const std::string flag : {"1", "0"}) {
+    SCOPED_TRACE(flag);
+    CreateEngine([](engine::Engine& e) {
+      e.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "http://game.test"}});
+    });
+    ASSERT_TRUE(Answer("custom_UserLimit", flag));
+    FinishStartUp("empty");
+    EXPECT_TRUE(LogHasLine(flag)) << "the flag read when the ban list arrived";
+    if (flag == "1") {
+      EXPECT_TRUE(IsShown(LoginScenePaths::UserLimitHint));
+      EXPECT_TRUE(IsShown(LoginScenePaths::RegisterButton));
+    } else {
+      EXPECT_FALSE(IsShown(LoginScenePaths::UserLimitHint));
+      EXPECT_TRUE(IsShown(LoginScenePaths::NewUserButton));
+      EXPECT_FALSE(IsShown(LoginScenePaths::RegisterButton));
+      EXPECT_FALSE(IsShown(LoginScenePaths::Banner));
+    }
+  }
+}
+
+TEST_F(LoginStartUp, WithoutBanDetectionTheGuestButtonShowsButStaysClosed) {
+  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  Step(3);
+  EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(IsShown(LoginScenePaths::GuestButton));
+  EXPECT_FALSE(Guest().Interactable());
+
+  // A remembered session signs in straight after the handshake.
+  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
+  Remember("alice:pw1");
+  ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+  EXPECT_NE(LastRequest("ke_Login"), nullptr);
+  EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
+}
+
+TEST_F(LoginStartUp, ARememberedSessionSignsInWithoutAsking) {
+  CreateEngine();
+  Remember("alice:pw:with:colons");
+  FinishStartUp();
+  const net::RecordedRequest* login = LastRequest("ke_Login");
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->Url, "http://game.test/php/ke_Login.php");
+  EXPECT_EQ(login->Fields, (net::FormFields{{"name", "alice"}, {"password", "pw:with:colons"}}));
+  EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
+  EXPECT_TRUE(OverlayShown());
+
+  ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
+  Settle();
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_TRUE(IsShown(LoginScenePaths::SignedIn));
+  EXPECT_FALSE(game->GetLog().Contains("pw:with:colons")) << "the password never reaches the log";
+}
+
+TEST_F(LoginStartUp, MalformedRememberedValuesAreDeleted) {
+  for (const std::string value : {"alice-without-colon", ":", "alice:"}) {
+    SCOPED_TRACE(value);
+    CreateEngine();
+    Remember(value);
+    FinishStartUp();
+    EXPECT_EQ(Remembered(), "");
+    EXPECT_EQ(RequestCount("ke_Login"), 0U);
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
+  }
+}
+
+TEST_F(LoginStartUp, SceneChangesFadeOutFirstAndLoadAtOnceWhenOpaque) {
+  FinishStartUp();
+  Login().FadeAlpha->SetAlpha(1.0F);
+  Login().LoadAdminPanel();
+  Step();
+  EXPECT_EQ(game->GetScenes().ActiveScene().Name, AdminPanelSceneName);
+
+  CreateEngine();
+  FinishStartUp();
+  ASSERT_EQ(Login().FadeAlpha->Alpha(), 0.0F);
+  Login().LoadClanMenu();
+  Step(static_cast<int>(0.4F / Frame));
+  EXPECT_EQ(game->GetScenes().ActiveScene().BuildIndex, LoginSceneIndex)
+      << "the fade-out takes about half a second";
+  ASSERT_TRUE(StepUntil([&] { return game->GetScenes().ActiveScene().Name == ClanMenuSceneName; }, 30));
+}
+
+TEST_F(LoginStartUp, ReturningToTheLoginSceneKeepsTheOneStore) {
+  FinishStartUp();
+  ke_DataBase* store = Store();
+  ASSERT_NE(store, nullptr);
+  Login().RequestNewPassword("alice", "alice@example.com");
+  ASSERT_FALSE(Login().GetKey().empty());
+  ASSERT_TRUE(game->GetScenes().LoadScene(LoginSceneIndex).IsOk());
+  Step();
+  EXPECT_EQ(Store(), store);
+  EXPECT_EQ(game->FindObjectsOfType<ke_DataBase>(true).size(), 1U);
+  EXPECT_EQ(Login().GetKey(), "") << "a new load of the scene forgets the reset key";
+}
+
+TEST_F(LoginStartUp, FullLogsAddTheRawReplies) {
+  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->FullLogs = true; });
+  FinishStartUp();
+  EXPECT_TRUE(LogHasLine("IP Result: " + std::string(ClientIp) + "|" + GameVersion()));
+  {
+    engine::Engine::Scope scope(*game);
+    Login().SinUp("bob", "Bob", "pw123", "");
+  }
+  ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
+  EXPECT_TRUE(LogHasLine("Register Result: 3"));
+  ASSERT_TRUE(Answer("ke_Login", "2"));
+  EXPECT_TRUE(LogHasLine("Login Result: 2"));
+  EXPECT_FALSE(LogContains("pw123"));
+}
+
+}  // namespace
+}  // namespace rask::testing

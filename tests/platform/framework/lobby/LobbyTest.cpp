@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "datastore/DataStoreFixture.h"
+#include "platform/framework/lobby/ke_Lobby.h"
+
+namespace rask::testing {
+namespace {
+
+TEST_F(DataStoreTest, TheLobbyHoldsTheServiceSessionAndFollowsTheCoins) {
+  ke_DataBase& store = CreateStore();
+  auto user = User("alice", LoginUserInfo::Status::NormalUser, "Alice");
+  user->Coins = 120;
+  store.OnLogin(user);
+
+  engine::GameObject& object = engine.CreateGameObject("Lobby");
+  auto& coins = engine.CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
+  auto& name = engine.CreateGameObject("Name", &object).AddComponent<engine::ui::Text>();
+  auto& lobby = object.AddComponent<ke_Lobby>();
+  lobby.CoinsText = &coins;
+  lobby.PlayerNameText = &name;
+  EXPECT_FALSE(lobby.IsConnected());
+  engine.Step(Frame);
+  EXPECT_TRUE(lobby.IsConnected());
+  EXPECT_EQ(coins.GetText(), "120");
+  EXPECT_EQ(name.GetText(), "Alice");
+  EXPECT_EQ(ke_Lobby::Instance(), &lobby);
+
+  user->Coins = 80;
+  lobby.UpdateCoinsText();
+  EXPECT_EQ(coins.GetText(), "80");
+  user->Coins = 60;
+  store.FireUpdateData();
+  EXPECT_EQ(coins.GetText(), "60");
+
+  lobby.SignOut();
+  lobby.SignOut();
+  EXPECT_FALSE(lobby.IsConnected());
+  int lines = 0;
+  for (const auto& line : engine.GetLog().Lines())
+    lines += line.Text == "Disconnected from the multiplayer service";
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(DataStoreTest, ALobbyWithoutAPlayerHasNoSession) {
+  auto& lobby = engine.CreateGameObject("Lobby").AddComponent<ke_Lobby>();
+  engine.Step(Frame);
+  EXPECT_FALSE(lobby.IsConnected());
+  lobby.UpdateCoinsText();  // no store: nothing to show, nothing fails
+}
+
+}  // namespace
+}  // namespace rask::testing
