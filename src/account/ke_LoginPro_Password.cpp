@@ -44,8 +44,10 @@ engine::Task ke_LoginPro::ChangePasswordRequest(std::string pass, std::string ne
   if (HasTransportProblem(*request)) {
     engine.GetLog().Error("Error: " + request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
-    // The cached password and a remembered session keep the old password on
-    // purpose: nothing else on the client changes with it.
+    // Otherwise the profile would refuse the new password as the current one,
+    // and a remembered session would sign in with the old one and fail.
+    if (ke_DataBase* store = ke_DataBase::Instance()) store->SetCacheAccessToken(newpass);
+    if (LocalUserInfo) settings->RememberNewPassword(LocalUserInfo->LoginName, newpass);
     SetLogText("your password has been changed successfully.");
     StartTask("ChangePanelAnim", ChangePanelAnim(SignedInPanelIndex));
   } else {

@@ -259,6 +259,17 @@ void ke_LoginProDataBase::DeleteRememberCredentials() {
   }
 }
 
+void ke_LoginProDataBase::RememberNewPassword(std::string_view userName, std::string_view newPassword) {
+  if (rememberMeBehave != RememberMeBehave::RememberSession || userName.empty()) return;
+  const std::string remembered = RememberCredentials();
+  const auto colon = remembered.find(':');
+  if (colon == std::string::npos || std::string_view(remembered).substr(0, colon) != userName) return;
+  std::string updated(userName);
+  updated += ':';
+  updated += newPassword;
+  SetRememberCredentials(updated);
+}
+
 std::vector<std::string> ke_LoginProDataBase::DefaultUserNameFilters() {
   return {"fuck", "shit",   "bitch",  "cunt",   "asshole", "bastard", "dick",   "pussy",   "whore",
           "slut", "nigger", "faggot", "retard", "nazi",    "puta",    "mierda", "pendejo", "cabron"};

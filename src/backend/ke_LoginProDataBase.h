@@ -108,6 +108,10 @@ class ke_LoginProDataBase {
   // Product name + ".login.remember".
   std::string GetRememberMeKey() const;
   void DeleteRememberCredentials();
+  // After the server accepted a new password for userName: a remembered
+  // session of that user is rewritten with it, so the next start does not
+  // sign in with a password that no longer works. Anything else stays.
+  void RememberNewPassword(std::string_view userName, std::string_view newPassword);
 
   static std::vector<std::string> DefaultUserNameFilters();
 

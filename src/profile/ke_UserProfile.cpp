@@ -92,6 +92,9 @@ void ke_UserProfile::OnSettings() {
 
 void ke_UserProfile::SignOut() {
   if (ke_DataBase* store = ke_DataBase::Instance()) store->LocalUser = std::make_shared<LoginUserInfo>();
+  // The login scene would otherwise sign the remembered session straight back
+  // in, and the player could never sign out from here.
+  if (ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance()) settings->DeleteRememberCredentials();
   if (ke_Lobby* lobby = ke_Lobby::Instance()) lobby->SignOut();
   ke_DataBaseUtils::LoadLevel(LoginSceneIndex);
 }

@@ -145,7 +145,12 @@ engine::Task ke_UserProfile::SetChangePass(std::string pass, std::string newpass
   } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
     engine.GetLog().Info("Change password!");
     // The store may have gone with a scene change while the request ran.
-    if (ke_DataBase* current = ke_DataBase::Instance()) current->SetCacheAccessToken(newpass);
+    if (ke_DataBase* current = ke_DataBase::Instance()) {
+      current->SetCacheAccessToken(newpass);
+      // A remembered session would otherwise sign in with the old password at
+      // the next start and fail.
+      if (current->LocalUser) settings->RememberNewPassword(current->LocalUser->LoginName, newpass);
+    }
     if (auto* success = SuccessWindow.Get()) success->SetActive(true);
   }
   request.reset();

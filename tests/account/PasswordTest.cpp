@@ -140,7 +140,7 @@ TEST_F(Passwords, ChangingThePasswordNeedsASignedInPlayer) {
   EXPECT_EQ(RequestCount("ke_ChangePassword"), 0U) << "a signed-out player's old account is not changed";
 }
 
-TEST_F(Passwords, APasswordChangeKeepsTheRememberedSession) {
+TEST_F(Passwords, APasswordChangeCarriesTheNewPasswordIntoTheCacheAndTheRememberedSession) {
   ASSERT_TRUE(Click(LoginScenePaths::SignInRemember));
   SignedIn("alice", "pw1");
   ASSERT_EQ(Remembered(), "alice:pw1");
@@ -162,8 +162,10 @@ TEST_F(Passwords, APasswordChangeKeepsTheRememberedSession) {
   EXPECT_EQ(StatusLine(), "your password has been changed successfully.");
   Settle(0.5F);
   EXPECT_TRUE(IsShown(LoginScenePaths::SignedIn));
-  EXPECT_EQ(Store()->CacheAccessToken(), "pw1");
-  EXPECT_EQ(Remembered(), "alice:pw1");
+  // Otherwise the profile would refuse the new password and the next start
+  // would sign in with the old one.
+  EXPECT_EQ(Store()->CacheAccessToken(), "pw2");
+  EXPECT_EQ(Remembered(), "alice:pw2");
   EXPECT_FALSE(LogContains("pw2"));
 }
 

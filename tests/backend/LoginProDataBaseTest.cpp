@@ -166,6 +166,23 @@ TEST_F(BackendTest, RememberStoreRoundTripsEncrypted) {
   EXPECT_EQ(s.RememberCredentials(), "");
 }
 
+TEST_F(BackendTest, APasswordChangeFollowsIntoTheRememberedSessionOfThatUserOnly) {
+  ke_LoginProDataBase& s = Settings();
+  s.RememberNewPassword("alice", "new-pass");  // nothing remembered: nothing written
+  EXPECT_FALSE(engine->StoredSettings().HasKey(s.GetRememberMeKey()));
+
+  s.SetRememberCredentials("alice:old:pass");
+  s.RememberNewPassword("bob", "new-pass");
+  EXPECT_EQ(s.RememberCredentials(), "alice:old:pass");
+  s.RememberNewPassword("alice", "new-pass");
+  EXPECT_EQ(s.RememberCredentials(), "alice:new-pass");
+
+  s.SetRememberCredentials("alice");  // a remembered user name alone is not a session
+  s.rememberMeBehave = RememberMeBehave::RememberUserName;
+  s.RememberNewPassword("alice", "other");
+  EXPECT_EQ(s.RememberCredentials(), "alice");
+}
+
 TEST_F(BackendTest, UndecodableRememberedValueMeansNothingRemembered) {
   ke_LoginProDataBase& s = Settings();
   for (const char* bad : {"not base64!", "AAAA", "nSiBZx3mwn1FLmzxN6TKcZvkjHRtZvg02Nx0M5egQxk"}) {

@@ -205,9 +205,12 @@ TEST_F(UserProfileTest, PasswordChecksRunInOrder) {
 }
 
 TEST_F(UserProfileTest, AfterAPasswordChangeTheNewOneConfirmsThePlayer) {
+  ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();
+  settings.SetRememberCredentials(std::string("alice:") + SignInPassword);
   PasswordForm(SignInPassword, "brand-new", "brand-new");
   Answer("success");
   EXPECT_EQ(store->CacheAccessToken(), "brand-new");
+  EXPECT_EQ(settings.RememberCredentials(), "alice:brand-new") << "the next start signs in with the new one";
   EXPECT_TRUE(profile->SuccessWindow->ActiveSelf());
   EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Change password!"));
 
@@ -255,8 +258,11 @@ TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   auto& lobby = lobbyObject.AddComponent<ke_Lobby>();
   engine.Step(Frame);
   ASSERT_TRUE(lobby.IsConnected());
+  ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();
+  settings.SetRememberCredentials(std::string("alice:") + SignInPassword);
 
   profile->SignOut();
+  EXPECT_EQ(settings.RememberCredentials(), "") << "the login scene must not sign the player back in";
   EXPECT_NE(store->LocalUser, user);
   EXPECT_EQ(store->LocalUser->LoginName, "");
   EXPECT_TRUE(store->isLogged()) << "nothing else in the store changes";

@@ -1,9 +1,9 @@
-// The rask command: dispatches to its sub-commands. Until the demo lands,
-// "play" reports what this build holds.
+// The rask command: dispatches to its sub-commands.
 #include <cstdio>
 #include <cstring>
 
 #include "server/app/Commands.h"
+#include "tools/rask/play/RunPlay.h"
 
 namespace {
 
@@ -35,12 +35,7 @@ int main(int argc, char** argv) {
     return rask::server::RunAdmin(argc - 1, argv + 1);
   }
   if (std::strcmp(command, "play") == 0) {
-    if (argc >= 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0)) {
-      std::printf("usage: rask play [--server URL]\n\nRuns the demo; not built yet in this build.\n");
-      return 0;
-    }
-    std::printf("rask: the demo is not built yet; this build holds the platform layer.\n");
-    return 0;
+    return rask::play::RunPlay(argc - 1, argv + 1);
   }
   std::fprintf(stderr, "rask: unknown command \"%s\"\n\n%s", command, Usage);
   return 2;

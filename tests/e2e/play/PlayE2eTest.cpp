@@ -1,0 +1,201 @@
+// `rask play` end to end: five players through every flow against the
+// embedded server and against a separately started `rask serve`, and the
+// bad input that must end a run quickly with a clear message.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "PlayProcess.h"
+#include "e2e/server/ServerProcess.h"
+
+namespace rask::play::e2e {
+namespace {
+
+using server::e2e::ContentDir;
+using server::e2e::ServerProcess;
+
+constexpr double RunLimit = 240.0;
+// Bad input is found at the first player's start-up: well before any
+// step's own time-out.
+constexpr double BadInputLimit = 30.0;
+
+// The flows every run of five shows, with player 1 on the main path.
+const char* const EveryFlow[] = {"startup",
+                                 "register",
+                                 "enter-lobby",
+                                 "profile-nick",
+                                 "match",
+                                 "remembered-sign-in",
+                                 "support-ticket",
+                                 "password-change",
+                                 "profile-sign-out",
+                                 "sign-in",
+                                 "support-check",
+                                 "sign-out",
+                                 "sign-in-new-password",
+                                 "guest",
+                                 "wrong-password",
+                                 "taken-name",
+                                 "facebook",
+                                 "facebook-again"};
+
+std::vector<std::string> ServeOptions(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  return {"--listen",
+          "127.0.0.1:0",
+          "--db",
+          "sqlite:" + folder + "/server.db",
+          "--content",
+          ContentDir().string(),
+          "--metrics",
+          "off",
+          "--access-log",
+          "off",
+          "--outbox",
+          folder + "/outbox",
+          "--email-verification",
+          "never",
+          "--argon2-memory",
+          "1024",
+          "--argon2-iterations",
+          "1"};
+}
+
+void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
+  EXPECT_EQ(summary["players"], 5);
+  EXPECT_EQ(summary["playersSucceeded"], 5) << summary["failedPlayers"].dump(2);
+  EXPECT_EQ(summary["exitStatus"], 0);
+  EXPECT_TRUE(summary["fatal"].is_null());
+  EXPECT_EQ(summary["flowsNotCompleted"], 0);
+  EXPECT_EQ(summary["errorsByKind"]["unexpected_reply"], 0);
+  EXPECT_EQ(summary["errorsByKind"]["transport"], 0);
+  for (const char* flow : EveryFlow) {
+    ASSERT_TRUE(summary["flows"].contains(flow)) << flow;
+    EXPECT_GE(summary["flows"][flow]["completed"].get<int>(), 1) << flow;
+    EXPECT_EQ(summary["flows"][flow]["failed"], 0) << flow;
+  }
+  for (const char* script : {"ke_Init", "ke_BanList", "ke_Login", "ke_RegisterWithEmail", "ke_ChangePassword",
+                             "ke_DataBase", "ke_Support", "custom_UserLimit"}) {
+    ASSERT_TRUE(summary["scripts"].contains(script)) << script;
+    EXPECT_GT(summary["scripts"][script]["requests"].get<int>(), 0) << script;
+    EXPECT_GT(summary["scripts"][script]["latencyMs"]["p99"].get<double>(), 0.0) << script;
+  }
+}
+
+TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
+  const TestFolder scratch("embedded");
+  const std::string& folder = scratch.Path();
+  const PlayRun run = RunPlay({"--players", "5", "--seed", "11", "--json", folder + "/summary.json",
+                               "--transcript", folder + "/transcript.txt"},
+                              {{"RASK_SECRET_KEY", ""}}, RunLimit);
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
+  EXPECT_NE(run.Stdout.find("5 players, 5 finished every flow"), std::string::npos) << run.Stdout;
+  EXPECT_NE(run.Stdout.find("p99 ms"), std::string::npos);
+  EXPECT_NE(run.Stderr.find("embedded server"), std::string::npos);
+
+  const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+  ASSERT_FALSE(summary.is_discarded());
+  EXPECT_EQ(summary["embeddedServer"], true);
+  EXPECT_EQ(summary["seed"], 11);
+  ExpectEveryFlowCompleted(summary);
+
+  // Player 1's transcript tells the main path in the order it was seen.
+  const std::string transcript = ReadFile(folder + "/transcript.txt");
+  std::size_t at = 0;
+  for (const char* line :
+       {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
+        "flow    startup completed", "type \"************\" into LoginCanvas/Panels/SignUp/Password",
+        "status  Sign In success!", "scene   MainMenu (1)", "flow    profile-nick completed",
+        "scene   Match (4)", "flow    match completed", "start   game process start 2",
+        "flow    remembered-sign-in completed", "status  Summited!", "flow    password-change completed",
+        "flow    support-check completed", "flow    sign-out completed", "start   game process start 3",
+        "flow    sign-in-new-password completed"}) {
+    const std::size_t found = transcript.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
+    at = found;
+  }
+  EXPECT_NE(transcript.find("[frame "), std::string::npos);
+}
+
+TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
+  const TestFolder scratch("serve");
+  const std::string& folder = scratch.Path();
+  const std::string secret = "e2e-play-shared-secret";
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(ServeOptions(folder), secret)) << server.Output();
+  const PlayRun run =
+      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--json", folder + "/summary.json", "--quiet"},
+              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
+  const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+  ASSERT_FALSE(summary.is_discarded());
+  EXPECT_EQ(summary["embeddedServer"], false);
+  EXPECT_EQ(summary["server"], server.BaseUrl());
+  ExpectEveryFlowCompleted(summary);
+  server.Stop();
+}
+
+std::uint16_t ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
+  const TestFolder scratch("bad");
+  const std::string& folder = scratch.Path();
+  ServerProcess wrongSecret;
+  ASSERT_TRUE(wrongSecret.Start(ServeOptions(folder + "/a"), "the-servers-secret")) << wrongSecret.Output();
+  ServerProcess outdated;
+  std::vector<std::string> options = ServeOptions(folder + "/b");
+  options.insert(options.end(), {"--game-version", "9.9"});
+  ASSERT_TRUE(outdated.Start(options, "outdated-run-secret")) << outdated.Output();
+
+  struct Case {
+    const char* what;
+    std::string server;
+    std::string secret;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"unreachable", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/php/", "unreachable-run-secret",
+       "cannot reach the server"},
+      {"wrong secret", wrongSecret.BaseUrl(), "not-the-servers-secret", "the shared secret"},
+      {"outdated", outdated.BaseUrl(), "outdated-run-secret", "outdated game version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlayRun run = RunPlay({"--players", "3", "--server", c.server, "--json", folder + "/summary.json"},
+                                {{"RASK_SECRET_KEY", c.secret}}, BadInputLimit);
+    ASSERT_FALSE(run.TimedOut) << run.Stderr;
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find(c.says), std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find(c.secret), std::string::npos) << "the secret is never shown";
+    const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded());
+    EXPECT_NE(summary["fatal"].get<std::string>().find(c.says), std::string::npos);
+  }
+  if (const std::string mentions = outdated.Output(); !mentions.empty()) {
+    EXPECT_EQ(mentions.find("the-servers-secret"), std::string::npos);
+  }
+
+  const PlayRun usage = RunPlay({"--players", "0"}, {}, BadInputLimit);
+  EXPECT_EQ(usage.ExitCode, 2);
+  EXPECT_NE(usage.Stderr.find("usage: rask play"), std::string::npos) << usage.Stderr;
+}
+
+}  // namespace
+}  // namespace rask::play::e2e

@@ -1,0 +1,73 @@
+#pragma once
+// What a run measures: requests and their latency per server script, errors
+// by kind, and the outcome of every flow. Filled on the demo's one thread by
+// the measuring HTTP client and the players' scripts.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "tools/rask/play/LatencyStats.h"
+
+namespace rask::play {
+
+enum class ErrorKind {
+  Transport,        // the request never got an HTTP answer
+  HttpStatus,       // the server answered with status 400 or above
+  UnexpectedReply,  // an answer the game did not expect (seen by a player's script)
+};
+
+// "transport", "http_status", "unexpected_reply".
+const char* ErrorKindName(ErrorKind kind);
+
+struct ScriptMetrics {
+  std::size_t Requests = 0;   // started
+  std::size_t Answered = 0;   // finished with an HTTP status
+  std::size_t Cancelled = 0;  // dropped by the game before an answer
+  LatencyStats Latency;       // milliseconds, answered and failed requests alike
+};
+
+struct FlowCounts {
+  std::size_t Completed = 0;
+  std::size_t Failed = 0;
+  std::size_t Skipped = 0;  // not run because an earlier flow of the player failed
+};
+
+struct ErrorKey {
+  ErrorKind Kind;
+  std::string Script;  // "" when no request is to blame
+  std::string Detail;  // "Cannot connect to destination host", "403", "status line: ..."
+  bool operator<(const ErrorKey& other) const {
+    return std::tie(Kind, Script, Detail) < std::tie(other.Kind, other.Script, other.Detail);
+  }
+};
+
+class PlayMetrics {
+ public:
+  void RequestStarted(const std::string& script);
+  void RequestFinished(const std::string& script, double milliseconds);
+  void RequestCancelled(const std::string& script);
+  void RecordError(ErrorKind kind, const std::string& script, const std::string& detail);
+  void RecordFlow(const std::string& flow, bool completed);
+  void RecordSkippedFlow(const std::string& flow);
+
+  const std::map<std::string, ScriptMetrics>& Scripts() const { return scripts; }
+  const std::map<ErrorKey, std::size_t>& Errors() const { return errors; }
+  const std::map<std::string, FlowCounts>& Flows() const { return flows; }
+  std::size_t ErrorCount(ErrorKind kind) const;
+  std::size_t TotalRequests() const;
+  std::size_t FlowsCompleted() const;
+  std::size_t FlowsNotCompleted() const;
+
+ private:
+  std::map<std::string, ScriptMetrics> scripts;
+  std::map<ErrorKey, std::size_t> errors;
+  std::map<std::string, FlowCounts> flows;
+};
+
+// The script a URL names: the last path segment without ".php" and without
+// the query ("http://h/php/ke_Login.php" -> "ke_Login"); "(none)" when empty.
+std::string ScriptNameOf(const std::string& url);
+
+}  // namespace rask::play

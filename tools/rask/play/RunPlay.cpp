@@ -1,0 +1,169 @@
+#include "tools/rask/play/RunPlay.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "account/FacebookScript.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/net/HttpClient.h"
+#include "tools/rask/play/ContentFolder.h"
+#include "tools/rask/play/EmbeddedServer.h"
+#include "tools/rask/play/PlayOptions.h"
+#include "tools/rask/play/PlayRunner.h"
+#include "tools/rask/play/Progress.h"
+#include "tools/rask/play/Transcript.h"
+#include "tools/rask/play/flows/FlowCatalog.h"
+
+namespace rask::play {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+// Ctrl-C ends the run through its normal end, so the embedded server stops
+// and the temporary folder (database, players' settings) is removed.
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+Result<std::string> RandomText(std::size_t bytes) {
+  auto random = crypto::RandomBytes(bytes);
+  if (!random) return random.Err();
+  return crypto::ToHex(random.Value());
+}
+
+// Each player keeps a settings file open, and the client a connection or
+// two: allow as many files as the system lets this user have.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "rask play: %s\n", text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunPlay(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto parsed = ParsePlayOptions(args, [](const char* name) { return std::getenv(name); });
+  if (!parsed) {
+    std::fprintf(stderr, "rask play: %s\n%s\n", parsed.ErrorText().c_str(), PlayUsageLine().c_str());
+    return 2;
+  }
+  PlayOptions options = std::move(parsed).Value();
+  if (options.Help) {
+    std::fputs(PlayUsage().c_str(), stdout);
+    return 0;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  CatchInterrupts();
+  RaiseOpenFileLimit();
+
+  auto content = FindContentFolder();
+  if (!content) return Fail(content.ErrorText());
+
+  auto folder = TempFolder::Create("rask-play-");
+  if (!folder) return Fail(folder.ErrorText());
+
+  RunConfig config;
+  config.Players = options.Players;
+  config.ShouldStop = [] { return interrupted != 0; };
+  config.Seed = options.Seed;
+  config.ContentFolder = content.Value().string();
+  config.DataFolder = folder.Value().Path();
+
+  std::unique_ptr<EmbeddedServer> embedded;
+  if (options.ServerUrl.empty()) {
+    std::string secret = options.SecretKey;
+    if (secret.empty()) {
+      auto generated = RandomText(32);
+      if (!generated) return Fail("cannot make a secret for the embedded server: " + generated.ErrorText());
+      secret = std::move(generated).Value();
+    }
+    auto started = EmbeddedServer::Start(content.Value(), secret, folder.Value().Path());
+    if (!started) return Fail(started.ErrorText());
+    embedded = std::move(started).Value();
+    config.HostPath = embedded->HostPath();
+    config.SecretKey = std::move(secret);
+    config.EmbeddedServer = true;
+  } else {
+    config.HostPath = options.ServerUrl;
+    config.SecretKey = options.SecretKey;
+  }
+  if (const char* social = std::getenv(FacebookScript::PasswordVariable);
+      social != nullptr && *social != '\0') {
+    config.SocialSignUpPassword = social;
+  } else {
+    auto generated = RandomText(12);
+    if (!generated) return Fail("cannot make the social sign-up password: " + generated.ErrorText());
+    config.SocialSignUpPassword = std::move(generated).Value();
+  }
+
+  net::CurlClientOptions clientOptions;
+  // Enough connections that the players do not queue behind each other for long.
+  clientOptions.MaxConnectionsPerHost = 128;
+  config.Http = net::MakeCurlClient(clientOptions);
+
+  auto runTag = RandomText(3);
+  if (!runTag) return Fail(runTag.ErrorText());
+  CatalogOptions catalog;
+  catalog.RunTag = runTag.Value();
+  catalog.Features = DetectGameFeatures(config.ContentFolder, catalog.Scenes);
+  config.Plan = MakePlanner(std::move(catalog), options.Seed);
+  config.StatusLinePaths = StatusLinePaths();
+  config.PanelPaths = PanelPaths();
+
+  // Opened now, so a path that cannot be written fails before the run.
+  std::ofstream json;
+  if (!options.JsonPath.empty()) {
+    json.open(options.JsonPath, std::ios::out | std::ios::trunc);
+    if (!json) return Fail("cannot write the summary " + options.JsonPath);
+  }
+  TranscriptWriter transcript;
+  if (!options.TranscriptPath.empty()) {
+    if (auto opened = transcript.Open(options.TranscriptPath); !opened) return Fail(opened.ErrorText());
+    config.Transcript = &transcript;
+  }
+  ProgressReporter progress(stderr, ::isatty(STDERR_FILENO) == 1);
+  if (!options.Quiet) {
+    config.Progress = &progress;
+    std::fprintf(stderr, "rask play: %d players against %s%s\n", options.Players, config.HostPath.c_str(),
+                 embedded ? " (embedded server, temporary database)" : "");
+  }
+
+  RunOutcome outcome = RunPlayers(std::move(config));
+  if (embedded) embedded->Stop();
+
+  if (json.is_open()) {
+    json << SummaryJson(outcome.Summary, outcome.Metrics).dump(2) << '\n';
+    json.close();
+    if (!json) std::fprintf(stderr, "rask play: cannot write the summary %s\n", options.JsonPath.c_str());
+  }
+  if (!options.Quiet) std::fputs(SummaryTable(outcome.Summary, outcome.Metrics).c_str(), stdout);
+  if (!outcome.Summary.Fatal.empty()) {
+    std::fprintf(stderr, "rask play: %s\n", outcome.Summary.Fatal.c_str());
+  } else if (outcome.Summary.ExitStatus != 0 && options.Quiet) {
+    std::fprintf(stderr, "rask play: %d of %d players did not finish every flow\n",
+                 outcome.Summary.Players - outcome.Summary.PlayersSucceeded, outcome.Summary.Players);
+  }
+  return outcome.Summary.ExitStatus;
+}
+
+}  // namespace rask::play

@@ -1,0 +1,71 @@
+#pragma once
+// The flows a scripted player runs through the game's scenes (login, lobby,
+// match), one file each. A flow is named as it shows in the summary.
+
+#include <memory>
+#include <string>
+
+#include "tools/rask/play/PlayerScript.h"
+#include "tools/rask/play/PlayerSession.h"
+
+namespace rask::sdk {
+class LocalFacebookSdk;
+}
+
+namespace rask::play {
+
+// "startup": the handshake, the ban list and the user limit run, and the
+// sign-in panel is left to the player.
+Flow StartupFlow();
+// "register": a new account with a name of its own; the registration signs
+// in at once. With remember, the remember toggle is turned on first, so the
+// next start signs in without asking.
+Flow RegisterFlow(const PlayerAccount& account, bool remember);
+// "enter-lobby": Play on the signed-in panel loads the main menu.
+Flow EnterLobbyFlow();
+// "remembered-sign-in": the player quits without signing out and starts the
+// game again; the remembered session signs in without a key pressed and
+// welcomes nickName.
+Flow RememberedSignInFlow(const std::string& nickName);
+// "password-change": the signed-in panel's password change, to NewPassword.
+Flow PasswordChangeFlow(const PlayerAccount& account);
+// "sign-out": back to the sign-in panel; the remembered session is forgotten.
+Flow SignOutFlow();
+// "sign-in-new-password": a third start leaves the sign-in panel to the
+// player, who signs in with the new password and is welcomed as nickName.
+Flow SignInNewPasswordFlow(const PlayerAccount& account, const std::string& nickName);
+// "guest": play as a guest straight into the main menu.
+Flow GuestFlow();
+// "wrong-password": a sign-in with a wrong password is refused ("Password is
+// incorrect!"); the right one then gets in.
+Flow WrongPasswordFlow(const PlayerAccount& account);
+// "taken-name": registering a name that exists (with its password) is
+// answered with code 3 and signs in.
+Flow TakenNameFlow(const PlayerAccount& account);
+// "profile-nick": the lobby's profile window renames the player to NewNickName.
+Flow ProfileNickFlow(const PlayerAccount& account);
+// "password-change" in the lobby's profile window, to NewPassword.
+Flow ProfilePasswordFlow(const PlayerAccount& account);
+// "profile-sign-out": the lobby's profile window signs out to the login scene.
+Flow ProfileSignOutFlow();
+// A sign-in on the sign-in panel with what the player types.
+Flow SignInFlow(const char* name, const std::string& userName, const std::string& password,
+                const std::string& nickName);
+// "match": Play in the lobby, a few kills and deaths, the end of the match,
+// and back in the lobby once its saves are done.
+Flow MatchFlow(int kills, int deaths);
+// "support-ticket": the signed-in player writes to support from the login
+// scene's panel; the ticket awaits a reply.
+Flow SupportTicketFlow();
+// "support-check": after a later sign-in the panel shows the open ticket.
+Flow SupportCheckFlow();
+const char* SupportTicketTitle();
+const char* SupportTicketText();
+// The path of a support panel object below the login scene's canvas.
+std::string SupportPath(const char* relative);
+// "facebook" (and "facebook-again" for the returning player): sign-in with
+// the device's Facebook account, which registers or signs in a game account.
+Flow FacebookFlow(const char* name, const PlayerAccount& account,
+                  std::shared_ptr<sdk::LocalFacebookSdk> facebook);
+
+}  // namespace rask::play
