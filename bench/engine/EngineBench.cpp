@@ -58,8 +58,8 @@ void BM_ComponentUpdate(benchmark::State& state) {
   for (auto _ : state) engine.Step(kFrame);
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["ns_per_update"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-      benchmark::Counter::kIs1000);
+      static_cast<double>(state.iterations()) * count,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(10000);
 

@@ -30,7 +30,9 @@ std::optional<std::int64_t> ParseInt64(std::string_view text) {
   return value;
 }
 
-Error Malformed(std::string_view what) { return MakeError(ErrorCode::Invalid, "malformed clan " + std::string(what)); }
+Error Malformed(std::string_view what) {
+  return MakeError(ErrorCode::Invalid, "malformed clan " + std::string(what));
+}
 
 // The lines after a leading "success" line, without empty ones.
 Result<std::vector<std::string_view>> BodyLines(std::string_view body, std::string_view what) {
@@ -78,8 +80,8 @@ Result<ClanInfo> ParseClanInfo(std::string_view body) {
 std::string FormatClanMembers(const std::vector<ClanMemberLine>& members) {
   std::string text = std::string(token::Success) + "\n";
   for (const auto& m : members) {
-    text += FormatInt32(m.AccountID) + "|" + Clean(m.Name) + "|" + Clean(m.Nick) + "|" + FormatInt32(m.Role) + "|" +
-            FormatInt32(m.Score) + "\n";
+    text += FormatInt32(m.AccountID) + "|" + Clean(m.Name) + "|" + Clean(m.Nick) + "|" + FormatInt32(m.Role) +
+            "|" + FormatInt32(m.Score) + "\n";
   }
   return text;
 }

@@ -7,7 +7,8 @@ namespace rask::protocol {
 
 Form ClanForm(ClanType type, std::string_view secret) {
   Form form;
-  form.Add(field::Type, static_cast<std::int32_t>(type)).Add(field::Hash, RequestHash(subject::ClanScore(), secret));
+  form.Add(field::Type, static_cast<std::int32_t>(type))
+      .Add(field::Hash, RequestHash(subject::ClanScore(), secret));
   return form;
 }
 

@@ -8,7 +8,8 @@ namespace rask::protocol {
 
 std::string subject::FriendList(std::string_view loginName) { return std::string(loginName); }
 
-Form FriendListForm(std::string_view loginName, const std::vector<std::string>& friends, std::string_view secret) {
+Form FriendListForm(std::string_view loginName, const std::vector<std::string>& friends,
+                    std::string_view secret) {
   Form form;
   form.Add(field::Name, loginName)
       .Add(field::Friends, JoinFriendList(friends))

@@ -28,7 +28,8 @@ std::string FriendList(std::string_view loginName);
 // The most names one list may hold.
 inline constexpr std::size_t MaxFriends = 200;
 
-Form FriendListForm(std::string_view loginName, const std::vector<std::string>& friends, std::string_view secret);
+Form FriendListForm(std::string_view loginName, const std::vector<std::string>& friends,
+                    std::string_view secret);
 
 // "a/b" gives {"a", "b"}; the empty text gives no names (empty parts
 // between two "/" are kept, for the receiver to refuse).

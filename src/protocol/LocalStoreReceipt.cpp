@@ -16,8 +16,8 @@ namespace {
 
 bool IsIdText(std::string_view text) {
   return !text.empty() && text.size() <= 128 && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
   });
 }
 
@@ -33,9 +33,9 @@ std::string SignedPart(std::string_view transactionId, std::string_view productI
 std::string Sign(std::string_view signedPart, std::string_view key) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  const unsigned char* ok =
-      HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(signedPart.data()),
-           signedPart.size(), digest.data(), &length);
+  const unsigned char* ok = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+                                 reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(),
+                                 digest.data(), &length);
   if (ok == nullptr) {
     return {};
   }
@@ -61,15 +61,17 @@ Result<LocalStoreReceipt> ParseLocalStoreReceipt(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t colon = text.find(':', start);
-    parts.push_back(text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    parts.push_back(
+        text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
     if (colon == std::string_view::npos) {
       break;
     }
     start = colon + 1;
   }
-  if (parts.size() != 4 || parts[0] != LocalStoreReceiptPrefix || !IsIdText(parts[1]) || !IsIdText(parts[2]) ||
-      parts[3].size() != 64 ||
-      !std::all_of(parts[3].begin(), parts[3].end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+  if (parts.size() != 4 || parts[0] != LocalStoreReceiptPrefix || !IsIdText(parts[1]) ||
+      !IsIdText(parts[2]) || parts[3].size() != 64 ||
+      !std::all_of(parts[3].begin(), parts[3].end(),
+                   [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
     return MakeError(ErrorCode::Invalid, "not a local store receipt");
   }
   return LocalStoreReceipt{std::string(parts[1]), std::string(parts[2]), std::string(parts[3])};
@@ -79,7 +81,8 @@ bool VerifyLocalStoreReceipt(const LocalStoreReceipt& receipt, std::string_view 
   if (receiptKey.empty()) {
     return false;
   }
-  return HashEquals(Sign(SignedPart(receipt.TransactionId, receipt.ProductId), receiptKey), receipt.Signature);
+  return HashEquals(Sign(SignedPart(receipt.TransactionId, receipt.ProductId), receiptKey),
+                    receipt.Signature);
 }
 
 }  // namespace rask::protocol

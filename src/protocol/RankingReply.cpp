@@ -46,8 +46,8 @@ std::string FormatRankingReply(const RankingReply& reply) {
   text += '\n';
   for (const auto& line : reply.Lines) {
     text += std::to_string(line.Place) + "|" + Clean(line.NickName) + "|" + FormatInt32(line.Kills) + "|" +
-            FormatInt32(line.Deaths) + "|" + FormatInt32(line.Score) + "|" + FormatInt32(line.PlayTime) + "|" +
-            FormatInt32(line.ClanID) + "\n";
+            FormatInt32(line.Deaths) + "|" + FormatInt32(line.Score) + "|" + FormatInt32(line.PlayTime) +
+            "|" + FormatInt32(line.ClanID) + "\n";
   }
   if (reply.OwnPlace) {
     text += "you|" + std::to_string(*reply.OwnPlace) + "\n";

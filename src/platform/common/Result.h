@@ -12,12 +12,12 @@
 namespace rask {
 
 enum class ErrorCode {
-  Invalid,      // malformed input: too few parts, not a number, out of range
-  NotFound,     // a key, file, record or resource that does not exist
-  Io,           // the operating system refused a read or write
-  Corrupt,      // stored data that does not have the expected form
-  Transport,    // the network did not deliver
-  Refused,      // the peer answered but said no
+  Invalid,    // malformed input: too few parts, not a number, out of range
+  NotFound,   // a key, file, record or resource that does not exist
+  Io,         // the operating system refused a read or write
+  Corrupt,    // stored data that does not have the expected form
+  Transport,  // the network did not deliver
+  Refused,    // the peer answered but said no
   Unsupported,
   Internal,
 };
@@ -33,7 +33,8 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Error error) : state(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
+  Result(Error error)
+      : state(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
   bool IsOk() const { return state.index() == 0; }
   explicit operator bool() const { return IsOk(); }

@@ -67,7 +67,18 @@ struct EngineConfig {
   std::string LogPrefix;
 };
 
-enum class FramePhase { Idle, SceneLoad, FixedUpdate, Start, Update, Timers, Tasks, LateUpdate, EndOfFrame, Destroy };
+enum class FramePhase {
+  Idle,
+  SceneLoad,
+  FixedUpdate,
+  Start,
+  Update,
+  Timers,
+  Tasks,
+  LateUpdate,
+  EndOfFrame,
+  Destroy
+};
 
 namespace detail {
 class TaskScheduler;
@@ -135,7 +146,8 @@ class Engine {
   // Builds an instance of the template; null (and an error logged) for an
   // empty one. The new root's Awake has run when this returns.
   GameObject* Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
-  GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, GameObject* parent = nullptr);
+  GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                          GameObject* parent = nullptr);
   // Templates by name. Invalid for an empty template or a taken name.
   Status RegisterPrefab(Prefab prefab);
   const Prefab* FindPrefab(std::string_view name) const;
@@ -147,8 +159,10 @@ class Engine {
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   // The first component of type T in the loaded scenes, in creation order.
-  template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   // Every live object, roots and children, in creation order.
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
 
@@ -175,9 +189,11 @@ class Engine {
   // The engine's instance of a process-wide state type, default-constructed on
   // first use (with this engine current) and destroyed with the engine, after
   // its objects, in reverse order of creation.
-  template <class T> T& Statics();
+  template <class T>
+  T& Statics();
   // The instance if it exists, without creating it.
-  template <class T> T* FindStatics() const;
+  template <class T>
+  T* FindStatics() const;
 
   // A number that tells engines apart in logs; unique within the process.
   std::uint64_t Id() const { return id; }
@@ -206,7 +222,8 @@ class Engine {
   void CallOnDisable(Component& component);
   void RunStarts();
   void RunFixedSteps();
-  template <class Hook> void RunUpdates(Hook hook, const char* name);
+  template <class Hook>
+  void RunUpdates(Hook hook, const char* name);
   // Runs one lifecycle hook with this engine current; an exception it throws
   // is logged and the frame goes on.
   // RunUpdates passes false: Step has made this engine current already.

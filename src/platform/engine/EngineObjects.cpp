@@ -122,7 +122,8 @@ void Engine::DestroyMarked() {
     std::vector<Ref<Component>> components;
     components.swap(componentDestroyQueue);
     for (const auto& ref : components) {
-      if (Component* c = ref.Get(); c != nullptr && !c->destroyed && !c->owner->destroyed) DestroyComponentNow(*c);
+      if (Component* c = ref.Get(); c != nullptr && !c->destroyed && !c->owner->destroyed)
+        DestroyComponentNow(*c);
     }
     std::vector<Ref<GameObject>> roots;
     roots.swap(destroyQueue);
@@ -255,7 +256,8 @@ GameObject* Engine::Instantiate(const Prefab& prefab, GameObject* parent) {
   return &root;
 }
 
-GameObject* Engine::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, GameObject* parent) {
+GameObject* Engine::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                                GameObject* parent) {
   if (!prefab.IsValid()) {
     log.Error("Instantiate: the template '" + prefab.Name() + "' is empty");
     return nullptr;
@@ -305,7 +307,8 @@ GameObject* Engine::FindByPath(std::string_view path, bool activeOnly) const {
   for (const auto& o : objects) {
     if (o->markedForDestroy || (activeOnly && !o->activeInHierarchy) || o->name != leaf) continue;
     // Walk up, matching the earlier segments.
-    std::string_view rest = lastSlash == std::string_view::npos ? std::string_view{} : path.substr(0, lastSlash);
+    std::string_view rest =
+        lastSlash == std::string_view::npos ? std::string_view{} : path.substr(0, lastSlash);
     const GameObject* at = o.get();
     bool match = true;
     while (!rest.empty()) {

@@ -123,8 +123,8 @@ TaskHandle Component::StartTask(Task task) { return StartTask(std::string{}, std
 
 TaskHandle Component::StartTask(std::string name, Task task, TaskStart mode) {
   if (!owner->ActiveInHierarchy() || destroyed) {
-    GetEngine().GetLog().Error("Task '" + name + "' couldn't be started because the game object '" + owner->Name() +
-                               "' is inactive");
+    GetEngine().GetLog().Error("Task '" + name + "' couldn't be started because the game object '" +
+                               owner->Name() + "' is inactive");
     return {};
   }
   return GetEngine().Scheduler().Start(this, std::move(name), std::move(task), mode);
@@ -136,7 +136,9 @@ void Component::StopTask(const TaskHandle& handle) {
   copy.Stop();
 }
 void Component::StopAllTasks() { GetEngine().Scheduler().StopAll(this); }
-bool Component::IsTaskRunning(std::string_view name) const { return GetEngine().Scheduler().IsRunning(this, name); }
+bool Component::IsTaskRunning(std::string_view name) const {
+  return GetEngine().Scheduler().IsRunning(this, name);
+}
 std::size_t Component::RunningTaskCount() const { return taskCount; }
 
 void Component::Invoke(std::string name, float delay, std::function<void()> callback) {
@@ -144,7 +146,8 @@ void Component::Invoke(std::string name, float delay, std::function<void()> call
   e.GetTimers().Once(this, std::move(name), e.GetTime().GameTime(), delay, std::move(callback));
 }
 
-bool Component::InvokeRepeating(std::string name, float firstDelay, float period, std::function<void()> callback) {
+bool Component::InvokeRepeating(std::string name, float firstDelay, float period,
+                                std::function<void()> callback) {
   Engine& e = GetEngine();
   if (!e.GetTimers().Repeating(this, name, e.GetTime().GameTime(), firstDelay, period, std::move(callback))) {
     e.GetLog().Error("InvokeRepeating '" + name + "': the period must be positive");
@@ -155,7 +158,9 @@ bool Component::InvokeRepeating(std::string name, float firstDelay, float period
 
 void Component::CancelInvoke(std::string_view name) { GetEngine().GetTimers().Cancel(this, name); }
 void Component::CancelInvoke() { GetEngine().GetTimers().CancelAll(this); }
-bool Component::IsInvoking(std::string_view name) const { return GetEngine().GetTimers().IsScheduled(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+  return GetEngine().GetTimers().IsScheduled(this, name);
+}
 bool Component::IsInvoking() const { return GetEngine().GetTimers().IsScheduled(this); }
 
 // ---- conveniences ----

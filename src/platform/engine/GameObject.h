@@ -58,7 +58,9 @@ class GameObject : public Object {
   bool SetParent(GameObject* newParent, bool worldPositionStays = true);
   const std::vector<GameObject*>& Children() const { return children; }
   std::size_t ChildCount() const { return children.size(); }
-  GameObject* GetChild(std::size_t index) const { return index < children.size() ? children[index] : nullptr; }
+  GameObject* GetChild(std::size_t index) const {
+    return index < children.size() ? children[index] : nullptr;
+  }
   // A descendant by name or "a/b/c" path (inactive ones included); null when absent.
   GameObject* FindChild(std::string_view path) const;
   GameObject& Root();
@@ -72,12 +74,17 @@ class GameObject : public Object {
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
 
-  template <class T> T* GetComponent() const;
-  template <class T> std::vector<T*> GetComponents() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // This object, then its ancestors.
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
@@ -86,7 +93,8 @@ class GameObject : public Object {
   GameObject(Engine& owner, std::string objectName);
   Component& Attach(std::unique_ptr<Component> component);
   void DetachFromParent();
-  template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool first) const;
 
   Engine* engine;
   std::string name;
@@ -189,15 +197,24 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
   return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return owner->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return owner->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+  return owner->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return owner->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return owner->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
   return owner->GetComponentInParent<T>(includeInactive);
 }
 

@@ -41,7 +41,9 @@ Touch Input::GetTouch(std::size_t index) const { return index < touches.size() ?
 void Input::EndFrame() {
   std::fill(std::begin(down), std::end(down), false);
   std::fill(std::begin(up), std::end(up), false);
-  std::erase_if(touches, [](const Touch& t) { return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled; });
+  std::erase_if(touches, [](const Touch& t) {
+    return t.Phase == TouchPhase::Ended || t.Phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches) {
     if (t.Phase == TouchPhase::Began || t.Phase == TouchPhase::Moved) t.Phase = TouchPhase::Stationary;
     t.DeltaPosition = Vector2::Zero();

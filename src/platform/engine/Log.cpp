@@ -25,8 +25,8 @@ void Log::Write(LogLevel level, std::string_view text) {
   ++totalWritten;
   LogLine line{level, std::string(text)};
   if (toStderr) {
-    std::fprintf(stderr, "%s[%s] %.*s\n", stderrPrefix.c_str(), LevelTag(level), static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(stderr, "%s[%s] %.*s\n", stderrPrefix.c_str(), LevelTag(level),
+                 static_cast<int>(text.size()), text.data());
   }
   if (sink) sink(line);
   if (capacity == 0) return;

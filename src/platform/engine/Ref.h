@@ -42,8 +42,9 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  Ref(T* object) : life(object != nullptr ? object->LifeToken() : nullptr) {}  // NOLINT(google-explicit-constructor)
-  Ref(T& object) : life(object.LifeToken()) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* object)
+      : life(object != nullptr ? object->LifeToken() : nullptr) {}  // NOLINT(google-explicit-constructor)
+  Ref(T& object) : life(object.LifeToken()) {}                      // NOLINT(google-explicit-constructor)
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
 

@@ -9,15 +9,16 @@ bool Resources::IsValidName(std::string_view name) {
   // The name becomes part of a file path: keep it a plain file name.
   if (name.empty() || name == "." || name == ".." || name.size() > 200) return false;
   for (const char ch : name) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
-                    ch == '-' || ch == '.' || ch == ' ';
+    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                    ch == '_' || ch == '-' || ch == '.' || ch == ' ';
     if (!ok) return false;
   }
   return name.find("..") == std::string_view::npos;
 }
 
 Result<nlohmann::json> Resources::LoadJson(std::string_view name) {
-  if (!IsValidName(name)) return MakeError(ErrorCode::Invalid, "not an asset name: '" + std::string(name) + "'");
+  if (!IsValidName(name))
+    return MakeError(ErrorCode::Invalid, "not an asset name: '" + std::string(name) + "'");
   if (const auto it = cache.find(name); it != cache.end()) return it->second;
   const std::string path = folder + "/" + std::string(name) + ".json";
   std::ifstream in(path, std::ios::binary);
@@ -31,7 +32,9 @@ Result<nlohmann::json> Resources::LoadJson(std::string_view name) {
   return document;
 }
 
-void Resources::AddJson(std::string name, nlohmann::json document) { cache[std::move(name)] = std::move(document); }
+void Resources::AddJson(std::string name, nlohmann::json document) {
+  cache[std::move(name)] = std::move(document);
+}
 
 void Resources::Unload(std::string_view name) {
   if (const auto it = cache.find(name); it != cache.end()) cache.erase(it);

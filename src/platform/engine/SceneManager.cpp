@@ -17,7 +17,9 @@ Status SceneManager::Register(int buildIndex, std::string name, Builder builder)
   return Ok();
 }
 
-Status SceneManager::LoadScene(int buildIndex) { return Request(Find(buildIndex), std::to_string(buildIndex)); }
+Status SceneManager::LoadScene(int buildIndex) {
+  return Request(Find(buildIndex), std::to_string(buildIndex));
+}
 
 Status SceneManager::LoadScene(std::string_view name) { return Request(Find(name), std::string(name)); }
 

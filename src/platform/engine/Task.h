@@ -232,10 +232,8 @@ struct Task::promise_type {
   void unhandled_exception() noexcept;
 
   template <class A>
-    requires std::is_base_of_v<detail::AwaitableTag, std::remove_cvref_t<A>>
-  A&& await_transform(A&& awaitable) noexcept {
-    return std::forward<A>(awaitable);
-  }
+  requires std::is_base_of_v<detail::AwaitableTag, std::remove_cvref_t<A>> A && await_transform(A&& awaitable)
+  noexcept { return std::forward<A>(awaitable); }
   RequestAwaiter await_transform(net::HttpRequestPtr request) { return RequestAwaiter(std::move(request)); }
   NestedTaskAwaiter await_transform(Task&& task) { return NestedTaskAwaiter(std::move(task)); }
   NestedTaskAwaiter await_transform(Task& task) { return NestedTaskAwaiter(std::move(task)); }

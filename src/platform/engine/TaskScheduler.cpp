@@ -122,10 +122,10 @@ void TaskScheduler::RecordWait(TaskState& state, std::coroutine_handle<> current
       break;
     }
     case WaitKind::EndOfFrame:
-      state.ReadyFrame = (phase == FramePhase::Idle || phase == FramePhase::EndOfFrame ||
-                          phase == FramePhase::Destroy)
-                             ? frame + 1
-                             : frame;
+      state.ReadyFrame =
+          (phase == FramePhase::Idle || phase == FramePhase::EndOfFrame || phase == FramePhase::Destroy)
+              ? frame + 1
+              : frame;
       break;
     default:
       state.ReadyFrame = frameOver ? frame + 1 : frame;

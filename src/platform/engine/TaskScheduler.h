@@ -26,11 +26,11 @@ struct TaskState {
   Task::Handle Root;
   std::coroutine_handle<> Leaf;  // the innermost coroutine, resumed when the wait ends
   Wait Pending;
-  std::int64_t ReadyFrame = 0;   // the first frame in which the wait may end
-  bool Running = false;          // inside resume() now
-  bool Finished = false;         // the root coroutine returned
-  bool StopRequested = false;    // stop once it is back at a wait
-  bool Ended = false;            // frame destroyed
+  std::int64_t ReadyFrame = 0;  // the first frame in which the wait may end
+  bool Running = false;         // inside resume() now
+  bool Finished = false;        // the root coroutine returned
+  bool StopRequested = false;   // stop once it is back at a wait
+  bool Ended = false;           // frame destroyed
 };
 
 class TaskScheduler {

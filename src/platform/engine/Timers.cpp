@@ -24,8 +24,8 @@ void TimerQueue::Once(const Component* owner, std::string name, double now, floa
   ++liveCount;
 }
 
-bool TimerQueue::Repeating(const Component* owner, std::string name, double now, float firstDelay, float period,
-                           Callback callback) {
+bool TimerQueue::Repeating(const Component* owner, std::string name, double now, float firstDelay,
+                           float period, Callback callback) {
   if (!callback || !(period > 0.0F)) return false;
   const double d = std::max(0.0, static_cast<double>(firstDelay));
   Entry e;
@@ -66,7 +66,8 @@ bool TimerQueue::IsScheduled(const Component* owner, std::string_view name) cons
 }
 
 bool TimerQueue::IsScheduled(const Component* owner) const {
-  return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return !e.Cancelled && e.Owner == owner; });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const Entry& e) { return !e.Cancelled && e.Owner == owner; });
 }
 
 std::size_t TimerQueue::Count() const { return liveCount; }
@@ -81,11 +82,13 @@ void TimerQueue::RunDue(double now) {
     const double threshold = e.Repeat ? e.Due - e.Period * 1e-6 : e.Due;
     if (!e.Cancelled && now >= threshold) due.push_back({e.Due, e.Sequence});
   }
-  std::sort(due.begin(), due.end(),
-            [](const DueRef& a, const DueRef& b) { return a.Due != b.Due ? a.Due < b.Due : a.Sequence < b.Sequence; });
+  std::sort(due.begin(), due.end(), [](const DueRef& a, const DueRef& b) {
+    return a.Due != b.Due ? a.Due < b.Due : a.Sequence < b.Sequence;
+  });
   for (const DueRef& ref : due) {
     // Look the entry up again: the vector may have grown since.
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.Sequence == ref.Sequence; });
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const Entry& e) { return e.Sequence == ref.Sequence; });
     if (it == entries.end() || it->Cancelled) continue;
     std::shared_ptr<Callback> run = it->Run;
     if (it->Repeat) {

@@ -24,11 +24,20 @@ class Transform {
   GameObject& GetGameObject() const { return *owner; }
 
   Vector3 LocalPosition() const { return localPosition; }
-  void SetLocalPosition(Vector3 p) { localPosition = p; Changed(); }
+  void SetLocalPosition(Vector3 p) {
+    localPosition = p;
+    Changed();
+  }
   Quaternion LocalRotation() const { return localRotation; }
-  void SetLocalRotation(Quaternion q) { localRotation = q.Normalized(); Changed(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation = q.Normalized();
+    Changed();
+  }
   Vector3 LocalScale() const { return localScale; }
-  void SetLocalScale(Vector3 s) { localScale = s; Changed(); }
+  void SetLocalScale(Vector3 s) {
+    localScale = s;
+    Changed();
+  }
   Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 

@@ -17,11 +17,11 @@ enum class Method { Get, Post };
 
 enum class TransportError {
   None,
-  CannotConnect,   // "Cannot connect to destination host"
-  CannotResolve,   // "Cannot resolve destination host"
-  Timeout,         // "Request timeout"
-  Tls,             // "Unable to complete SSL connection"
-  Other,           // "Unknown Error"
+  CannotConnect,  // "Cannot connect to destination host"
+  CannotResolve,  // "Cannot resolve destination host"
+  Timeout,        // "Request timeout"
+  Tls,            // "Unable to complete SSL connection"
+  Other,          // "Unknown Error"
 };
 
 // One request. Its state changes only inside HttpClient::Poll (or, for the

@@ -17,7 +17,8 @@ int HexDigit(char c) {
 Result<Color> Color::FromHtml(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   const std::size_t n = text.size();
-  if (n != 3 && n != 6 && n != 8) return MakeError(ErrorCode::Invalid, "not a colour: '" + std::string(text) + "'");
+  if (n != 3 && n != 6 && n != 8)
+    return MakeError(ErrorCode::Invalid, "not a colour: '" + std::string(text) + "'");
   int digits[8] = {};
   for (std::size_t i = 0; i < n; ++i) {
     digits[i] = HexDigit(text[i]);
@@ -41,8 +42,8 @@ Color Color32::ToColor() const {
 }
 
 bool Approximately(Color x, Color y, float tolerance) {
-  return std::fabs(x.r - y.r) <= tolerance && std::fabs(x.g - y.g) <= tolerance && std::fabs(x.b - y.b) <= tolerance &&
-         std::fabs(x.a - y.a) <= tolerance;
+  return std::fabs(x.r - y.r) <= tolerance && std::fabs(x.g - y.g) <= tolerance &&
+         std::fabs(x.b - y.b) <= tolerance && std::fabs(x.a - y.a) <= tolerance;
 }
 
 }  // namespace rask::engine

@@ -41,14 +41,11 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> initial) : keys(std::move(i
              keys.end());
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd,
-                                         float valueEnd) {
-  return AnimationCurve{Keyframe(timeStart, valueStart, 0.0F, 0.0F),
-                        Keyframe(timeEnd, valueEnd, 0.0F, 0.0F)};
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  return AnimationCurve{Keyframe(timeStart, valueStart, 0.0F, 0.0F), Keyframe(timeEnd, valueEnd, 0.0F, 0.0F)};
 }
 
-AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd,
-                                      float valueEnd) {
+AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
   const float span = timeEnd - timeStart;
   const float slope = span == 0.0F ? 0.0F : (valueEnd - valueStart) / span;
   return AnimationCurve{Keyframe(timeStart, valueStart, slope, slope),
@@ -70,8 +67,8 @@ float AnimationCurve::Evaluate(float time) const {
     return keys.back().Value;
   }
   // First key strictly after time; the segment starts at the key before it.
-  const auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                     [](float t, const Keyframe& k) { return t < k.Time; });
+  const auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.Time; });
   return Hermite(*(next - 1), *next, time);
 }
 

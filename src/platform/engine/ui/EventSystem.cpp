@@ -137,11 +137,12 @@ void EventSystem::ProcessPress(GameObject* current) {
 void EventSystem::ProcessRelease(GameObject* current) {
   held = false;
   GameObject* pressedObject = pointer.PointerPress.Get();
-  ExecuteEvents::Execute<IPointerUpHandler>(pressedObject, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+  ExecuteEvents::Execute<IPointerUpHandler>(pressedObject,
+                                            [this](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
   GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
   if (pressedObject != nullptr && pressedObject == clickHandler && pointer.EligibleForClick) {
-    ExecuteEvents::Execute<IPointerClickHandler>(pressedObject,
-                                                 [this](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
+    ExecuteEvents::Execute<IPointerClickHandler>(
+        pressedObject, [this](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
   } else if (pointer.PointerDrag && pointer.Dragging) {
     ExecuteEvents::ExecuteHierarchy<IDropHandler>(current, [this](IDropHandler& h) { h.OnDrop(pointer); });
   }
@@ -169,10 +170,12 @@ void EventSystem::ProcessEnterExit(GameObject* current) {
     }
   }
   for (GameObject* o = previous; o != nullptr && o != common; o = o->Parent()) {
-    ExecuteEvents::Execute<IPointerExitHandler>(o, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer); });
+    ExecuteEvents::Execute<IPointerExitHandler>(o,
+                                                [this](IPointerExitHandler& h) { h.OnPointerExit(pointer); });
   }
   // Objects destroyed meanwhile, or no longer above the pointer, leave the hover list.
-  std::erase_if(hovered, [common](const Ref<GameObject>& h) { return !h || !IsAncestorOrSelf(h.Get(), common); });
+  std::erase_if(hovered,
+                [common](const Ref<GameObject>& h) { return !h || !IsAncestorOrSelf(h.Get(), common); });
   pointer.PointerEnter = current;
   std::vector<GameObject*> entering;
   for (GameObject* o = current; o != nullptr && o != common; o = o->Parent()) {
@@ -180,7 +183,8 @@ void EventSystem::ProcessEnterExit(GameObject* current) {
   }
   for (GameObject* o : entering) {
     hovered.emplace_back(o);
-    ExecuteEvents::Execute<IPointerEnterHandler>(o, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer); });
+    ExecuteEvents::Execute<IPointerEnterHandler>(
+        o, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer); });
   }
 }
 
@@ -194,7 +198,8 @@ void EventSystem::ProcessDrag(bool moved) {
     if (travel.SqrMagnitude() < DragThreshold * DragThreshold) {
       return;
     }
-    ExecuteEvents::Execute<IBeginDragHandler>(dragged, [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
+    ExecuteEvents::Execute<IBeginDragHandler>(dragged,
+                                              [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
     pointer.Dragging = true;
   }
   // Once dragging, the press no longer ends in a click.

@@ -33,8 +33,8 @@ void Collect(const GameObject& object, const Canvas& canvas, Vector2 point, int&
         !graphic->Raycast(point)) {
       continue;
     }
-    hits.push_back(RaycastResult{&graphic->GetGameObject(), graphic, drawn,
-                                 canvas.SortingOrder, point, *world});
+    hits.push_back(
+        RaycastResult{&graphic->GetGameObject(), graphic, drawn, canvas.SortingOrder, point, *world});
   }
   for (const GameObject* child : object.Children()) {
     if (child->GetComponent<Canvas>() != nullptr) {

@@ -20,7 +20,9 @@ class GraphicRaycaster : public Component {
   void Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) const;
   std::vector<RaycastResult> Raycast(Vector2 screenPoint) const;
   // The same at the event's position.
-  void Raycast(const PointerEventData& data, std::vector<RaycastResult>& out) const { Raycast(data.Position, out); }
+  void Raycast(const PointerEventData& data, std::vector<RaycastResult>& out) const {
+    Raycast(data.Position, out);
+  }
 
   Canvas* GetCanvas() const;
 

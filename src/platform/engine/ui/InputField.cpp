@@ -52,7 +52,8 @@ bool InputField::Accepts(std::string_view current, char c) const {
     case ContentType::Pin:
       return IsDigit(c);
     case ContentType::EmailAddress:
-      return IsDigit(c) || IsAsciiLetter(c) || std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(c) != std::string_view::npos;
+      return IsDigit(c) || IsAsciiLetter(c) ||
+             std::string_view("!#$%&'*+-/=?^_`{|}~.@").find(c) != std::string_view::npos;
   }
   return false;
 }

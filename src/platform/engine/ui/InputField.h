@@ -19,7 +19,15 @@ namespace rask::engine::ui {
 
 class InputField : public Selectable, public IPointerClickHandler {
  public:
-  enum class ContentType { Standard, Alphanumeric, IntegerNumber, DecimalNumber, EmailAddress, Password, Pin };
+  enum class ContentType {
+    Standard,
+    Alphanumeric,
+    IntegerNumber,
+    DecimalNumber,
+    EmailAddress,
+    Password,
+    Pin
+  };
 
   UIEvent<const std::string&> onValueChanged;
   UIEvent<const std::string&> onEndEdit;

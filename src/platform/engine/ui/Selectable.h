@@ -13,7 +13,10 @@ namespace rask::engine::ui {
 
 class RectTransform;
 
-class Selectable : public Component, public IPointerDownHandler, public ISelectHandler, public IDeselectHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
  public:
   // The graphic that shows the control's state; optional.
   Ref<Graphic> TargetGraphic;

@@ -11,7 +11,8 @@ void Slider::Set(float v, bool notify) {
   if (std::isnan(v)) {
     return;
   }
-  float next = minValue <= maxValue ? Mathf::Clamp(v, minValue, maxValue) : Mathf::Clamp(v, maxValue, minValue);
+  float next =
+      minValue <= maxValue ? Mathf::Clamp(v, minValue, maxValue) : Mathf::Clamp(v, maxValue, minValue);
   if (wholeNumbers) {
     next = std::round(next);
   }
@@ -68,10 +69,18 @@ void Slider::UpdateFromPointer(const PointerEventData& data) {
   const float alongX = (local->x - area.x) / area.width;
   const float alongY = (local->y - area.y) / area.height;
   switch (SlideDirection) {
-    case Direction::LeftToRight: SetNormalizedValue(alongX); break;
-    case Direction::RightToLeft: SetNormalizedValue(1.0F - alongX); break;
-    case Direction::BottomToTop: SetNormalizedValue(alongY); break;
-    case Direction::TopToBottom: SetNormalizedValue(1.0F - alongY); break;
+    case Direction::LeftToRight:
+      SetNormalizedValue(alongX);
+      break;
+    case Direction::RightToLeft:
+      SetNormalizedValue(1.0F - alongX);
+      break;
+    case Direction::BottomToTop:
+      SetNormalizedValue(alongY);
+      break;
+    case Direction::TopToBottom:
+      SetNormalizedValue(1.0F - alongY);
+      break;
   }
 }
 

@@ -7,7 +7,9 @@
 
 namespace rask::engine::ui {
 
-Vector2 ScreenCenter(const RectTransform& rect) { return RectTransformUtility::WorldToScreenPoint(rect.WorldCenter()); }
+Vector2 ScreenCenter(const RectTransform& rect) {
+  return RectTransformUtility::WorldToScreenPoint(rect.WorldCenter());
+}
 
 void PressAt(Engine& engine, Vector2 screenPoint, float frameSeconds) {
   Input& input = engine.GetInput();
@@ -27,7 +29,9 @@ bool Click(GameObject& element, float frameSeconds) {
   return true;
 }
 
-bool Click(const Component& element, float frameSeconds) { return Click(element.GetGameObject(), frameSeconds); }
+bool Click(const Component& element, float frameSeconds) {
+  return Click(element.GetGameObject(), frameSeconds);
+}
 
 void Drag(Engine& engine, Vector2 from, Vector2 to, int steps, float frameSeconds) {
   Input& input = engine.GetInput();
@@ -36,7 +40,8 @@ void Drag(Engine& engine, Vector2 from, Vector2 to, int steps, float frameSecond
   engine.Step(frameSeconds);
   const int count = steps < 1 ? 1 : steps;
   for (int i = 1; i <= count; ++i) {
-    input.SetMousePosition(Vector2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(count)));
+    input.SetMousePosition(
+        Vector2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(count)));
     engine.Step(frameSeconds);
   }
   input.SetMouseButton(0, false);

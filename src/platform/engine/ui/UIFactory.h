@@ -20,8 +20,8 @@ class RectTransform;
 GameObject& CreateCanvas(Engine& engine, std::string name, int sortingOrder = 0);
 // A child of parent with a layout rectangle of size at anchoredPosition
 // (anchors and pivot centred).
-GameObject& CreateUIObject(Engine& engine, std::string name, GameObject& parent, Vector2 size = {100.0F, 100.0F},
-                           Vector2 anchoredPosition = {0.0F, 0.0F});
+GameObject& CreateUIObject(Engine& engine, std::string name, GameObject& parent,
+                           Vector2 size = {100.0F, 100.0F}, Vector2 anchoredPosition = {0.0F, 0.0F});
 // The object's layout rectangle; null for an object with a plain transform.
 RectTransform* GetRect(GameObject& object);
 

@@ -102,7 +102,8 @@ bool Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   if (state < 0) {
     return false;
   }
-  const float length = Controller->Layers()[static_cast<std::size_t>(layer)].States[static_cast<std::size_t>(state)].Length;
+  const float length =
+      Controller->Layers()[static_cast<std::size_t>(layer)].States[static_cast<std::size_t>(state)].Length;
   Switch(layer, state, (normalizedTime > 0.0F ? normalizedTime : 0.0F) * length);
   return true;
 }

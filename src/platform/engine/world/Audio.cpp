@@ -50,8 +50,8 @@ float AudioSource::PlaybackTime() const {
     return 0.0F;
   }
   const double elapsed = Now() - startedAt;
-  return static_cast<float>(Loop && Clip->Length > 0.0F ? std::fmod(elapsed, static_cast<double>(Clip->Length))
-                                                         : elapsed);
+  return static_cast<float>(
+      Loop && Clip->Length > 0.0F ? std::fmod(elapsed, static_cast<double>(Clip->Length)) : elapsed);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
@@ -69,7 +69,8 @@ void AudioSource::PlayClipAtPoint(Engine& engine, const std::shared_ptr<AudioCli
     return;
   }
   engine.Statics<AudioLog>().Record(AudioEvent{AudioEvent::Kind::OneShotAtPoint, clip->Name,
-                                               Mathf::Clamp01(volume), position, engine.GetTime().UnscaledTime()});
+                                               Mathf::Clamp01(volume), position,
+                                               engine.GetTime().UnscaledTime()});
 }
 
 }  // namespace rask::engine

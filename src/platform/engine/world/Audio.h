@@ -30,7 +30,7 @@ struct AudioEvent {
   Kind What = Kind::Play;
   std::string Clip;
   float Volume = 1.0F;
-  Vector3 Position;  // world position of the source, or the point of a one-shot at a point
+  Vector3 Position;   // world position of the source, or the point of a one-shot at a point
   double Time = 0.0;  // unscaled time when it started
 };
 

@@ -30,7 +30,8 @@ bool Collider::Contains(const Collider& other) const {
 
 bool Collider::EnterTrigger(Collider& other) {
   std::erase_if(inside, [](const Ref<Collider>& c) { return !c; });
-  if (!IsTrigger || &other == this || !IsActiveAndEnabled() || !other.IsActiveAndEnabled() || Contains(other)) {
+  if (!IsTrigger || &other == this || !IsActiveAndEnabled() || !other.IsActiveAndEnabled() ||
+      Contains(other)) {
     return false;
   }
   inside.emplace_back(other);

@@ -37,7 +37,9 @@ class Material {
   Color MainColor() const { return GetColor(MainColorProperty); }
   void SetMainColor(Color value) { SetColor(MainColorProperty, value); }
   std::shared_ptr<Texture> MainTexture() const { return GetTexture(MainTextureProperty); }
-  void SetMainTexture(std::shared_ptr<Texture> texture) { SetTexture(MainTextureProperty, std::move(texture)); }
+  void SetMainTexture(std::shared_ptr<Texture> texture) {
+    SetTexture(MainTextureProperty, std::move(texture));
+  }
 
   // A copy with the same properties, named "<name> (Instance)".
   std::shared_ptr<Material> Instantiate() const;

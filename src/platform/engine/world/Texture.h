@@ -15,7 +15,8 @@ class Texture {
  public:
   Texture() = default;
   Texture(std::string textureName, int textureWidth, int textureHeight)
-      : Name(std::move(textureName)), width(textureWidth < 0 ? 0 : textureWidth),
+      : Name(std::move(textureName)),
+        width(textureWidth < 0 ? 0 : textureWidth),
         height(textureHeight < 0 ? 0 : textureHeight) {}
   virtual ~Texture() = default;
   Texture(const Texture&) = default;

@@ -125,10 +125,10 @@ TEST(Lifecycle, FindsComponentsOnSelfChildrenAncestorsAndScene) {
   mid.SetActive(false);
 
   EXPECT_EQ(root.GetComponent<Other>(), nullptr);
-  EXPECT_EQ(root.GetComponentInChildren<Other>(), nullptr);           // under an inactive object
-  EXPECT_EQ(root.GetComponentInChildren<Other>(true), &leafOther);    // unless asked
+  EXPECT_EQ(root.GetComponentInChildren<Other>(), nullptr);         // under an inactive object
+  EXPECT_EQ(root.GetComponentInChildren<Other>(true), &leafOther);  // unless asked
   EXPECT_EQ(root.GetComponentsInChildren<Marker>(true).size(), 2U);
-  EXPECT_EQ(leaf.GetComponentInParent<Marker>(true), &leafMarker);    // itself first
+  EXPECT_EQ(leaf.GetComponentInParent<Marker>(true), &leafMarker);        // itself first
   EXPECT_EQ(leafOther.GetComponentInParent<Marker>(false), &rootMarker);  // inactive ones skipped
   EXPECT_EQ(engine.FindObjectOfType<Other>(), nullptr);
   EXPECT_EQ(engine.FindObjectOfType<Other>(true), &leafOther);

@@ -7,7 +7,8 @@ namespace rask::engine {
 namespace {
 
 void ExpectQuat(Quaternion actual, Quaternion expected) {
-  EXPECT_TRUE(Approximately(actual, expected)) << actual.x << " " << actual.y << " " << actual.z << " " << actual.w;
+  EXPECT_TRUE(Approximately(actual, expected))
+      << actual.x << " " << actual.y << " " << actual.z << " " << actual.w;
 }
 void ExpectVec(Vector3 actual, Vector3 expected, float tolerance = 1e-3F) {
   EXPECT_TRUE(Approximately(actual, expected, tolerance)) << actual.x << " " << actual.y << " " << actual.z;
@@ -31,10 +32,8 @@ TEST(Quaternions, EulerAnglesRoundTrip) {
     Vector3 Out;
   };
   const Case cases[] = {
-      {{30.0F, 45.0F, 60.0F}, {30.0F, 45.0F, 60.0F}},
-      {{-30.0F, 0.0F, 0.0F}, {330.0F, 0.0F, 0.0F}},
-      {{0.0F, -90.0F, 0.0F}, {0.0F, 270.0F, 0.0F}},
-      {{10.0F, 200.0F, 350.0F}, {10.0F, 200.0F, 350.0F}},
+      {{30.0F, 45.0F, 60.0F}, {30.0F, 45.0F, 60.0F}}, {{-30.0F, 0.0F, 0.0F}, {330.0F, 0.0F, 0.0F}},
+      {{0.0F, -90.0F, 0.0F}, {0.0F, 270.0F, 0.0F}},   {{10.0F, 200.0F, 350.0F}, {10.0F, 200.0F, 350.0F}},
       {{90.0F, 30.0F, 0.0F}, {90.0F, 30.0F, 0.0F}},  // straight down: all the turn in y
   };
   for (const Case& c : cases) {
@@ -101,7 +100,8 @@ TEST(Colors, HtmlParsingAndBytes) {
   EXPECT_TRUE(Approximately(Color::FromHtml("00000080").Value(), Color(0, 0, 0, 128.0F / 255.0F)));
   EXPECT_FALSE(Color::FromHtml("#GG0000"));
   EXPECT_EQ(Color32::FromColor({2.0F, -1.0F, 0.5F, 1.0F}), (Color32{255, 0, 128, 255}));
-  EXPECT_TRUE(Approximately(Color::Lerp(Color::Black(), Color::White(), 0.5F), Color(0.5F, 0.5F, 0.5F, 1.0F)));
+  EXPECT_TRUE(
+      Approximately(Color::Lerp(Color::Black(), Color::White(), 0.5F), Color(0.5F, 0.5F, 0.5F, 1.0F)));
 }
 
 }  // namespace

@@ -19,9 +19,8 @@ void RegisterScenes(Engine& engine, Events& events) {
     e.CreateGameObject("Child", &store).AddComponent<Probe>(events);
     e.CreateGameObject("Panel").AddComponent<Probe>(events);
   }));
-  ASSERT_TRUE(engine.GetScenes().Register(1, "Lobby", [&events](Engine& e) {
-    e.CreateGameObject("Menu").AddComponent<Probe>(events);
-  }));
+  ASSERT_TRUE(engine.GetScenes().Register(
+      1, "Lobby", [&events](Engine& e) { e.CreateGameObject("Menu").AddComponent<Probe>(events); }));
 }
 
 TEST(Scenes, LifecycleOrderAcrossASceneLoad) {
@@ -35,12 +34,11 @@ TEST(Scenes, LifecycleOrderAcrossASceneLoad) {
 
   ASSERT_TRUE(engine.GetScenes().LoadScene("Lobby"));
   engine.Step(0.02F);
-  const Events expected{
-      // frame 1: the builder ran first, then awake/enable object by object, then Start
-      "Store.Awake", "Store.OnEnable", "Child.Awake", "Child.OnEnable", "Panel.Awake", "Panel.OnEnable",
-      "Store.Start", "Child.Start", "Panel.Start",
-      // frame 2: the scene object goes, the survivor stays, the new scene starts
-      "Panel.OnDisable", "Panel.OnDestroy", "Menu.Awake", "Menu.OnEnable", "Menu.Start"};
+  const Events expected{// frame 1: the builder ran first, then awake/enable object by object, then Start
+                        "Store.Awake", "Store.OnEnable", "Child.Awake", "Child.OnEnable", "Panel.Awake",
+                        "Panel.OnEnable", "Store.Start", "Child.Start", "Panel.Start",
+                        // frame 2: the scene object goes, the survivor stays, the new scene starts
+                        "Panel.OnDisable", "Panel.OnDestroy", "Menu.Awake", "Menu.OnEnable", "Menu.Start"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(engine.GetScenes().ActiveScene().Name, "Lobby");
 }

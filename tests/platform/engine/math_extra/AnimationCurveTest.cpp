@@ -1,8 +1,8 @@
-#include "platform/engine/math_extra/AnimationCurve.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "platform/engine/math_extra/AnimationCurve.h"
 
 namespace rask::engine {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/engine/math_extra/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <vector>
+
+#include "platform/engine/math_extra/Random.h"
 
 namespace rask::engine {
 namespace {

@@ -143,7 +143,7 @@ TEST(SliderTest, ValueStaysInRangeAndFollowsThePointer) {
 
   slider.SetValue(7.0F);
   EXPECT_FLOAT_EQ(slider.Value(), 2.0F);
-  slider.SetValue(2.0F);  // unchanged: no notification
+  slider.SetValue(2.0F);              // unchanged: no notification
   PressAt(scene.engine, {350, 300});  // a quarter along
   EXPECT_NEAR(slider.Value(), 0.875F, 1e-4F);
   Drag(scene.engine, {350, 300}, {500, 300}, 3);

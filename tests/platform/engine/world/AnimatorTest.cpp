@@ -1,5 +1,3 @@
-#include "platform/engine/world/Animator.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/world/Animator.h"
 
 namespace rask::engine {
 namespace {
