@@ -1,6 +1,7 @@
 #include "game/Scenes.h"
 
 #include "backend/ke_LoginProDataBase.h"
+#include "game/clan/ClanScene.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/match/MatchScene.h"
 
@@ -22,8 +23,7 @@ Status RegisterScenes(engine::Engine& engine) {
       !s) {
     return s;
   }
-  return scenes.Register(ClanMenuSceneIndex, std::string(ClanMenuSceneName),
-                         [](engine::Engine& e) { BuildPlainScene(e, std::string(ClanMenuSceneName)); });
+  return RegisterClanScene(engine);
 }
 
 }  // namespace rask

@@ -33,6 +33,9 @@ void BuildTopBar(Engine& engine, GameObject& canvas, ke_Lobby& lobby, ke_UserPro
   scene::Button(engine, "PlayButton", bar, {650.0F, 0.0F}, "Play",
                 [&engine] { static_cast<void>(engine.GetScenes().LoadScene(MatchSceneName)); },
                 {240.0F, 64.0F});
+  scene::Button(engine, "ClansButton", bar, {870.0F, 0.0F}, "Clans",
+                [&engine] { static_cast<void>(engine.GetScenes().LoadScene(ClanMenuSceneName)); },
+                {160.0F, 64.0F});
 }
 
 void BuildSettings(Engine& engine, GameObject& window, ke_UserProfile& profile) {

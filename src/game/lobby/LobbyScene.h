@@ -1,6 +1,6 @@
 #pragma once
 // The main menu and lobby (build index 1), assembled in code: the lobby's top
-// bar (player name, coins, the profile, ranking and play buttons), the
+// bar (player name, coins, the profile, ranking, play and clans buttons), the
 // profile window with its account settings (nick and password forms), and
 // the ranking window. These are the paths of what a player presses or reads,
 // for tests and the scripted demo player (engine.Find finds active objects
@@ -21,6 +21,8 @@ struct LobbyScenePaths {
   static constexpr const char* ProfileButton = "LobbyCanvas/TopBar/ProfileButton";
   static constexpr const char* RankingButton = "LobbyCanvas/TopBar/RankingButton";
   static constexpr const char* PlayButton = "LobbyCanvas/TopBar/PlayButton";
+  // Loads the clan menu ("ClanMenu").
+  static constexpr const char* ClansButton = "LobbyCanvas/TopBar/ClansButton";
   // The profile window (ke_UserProfile sits on Profile).
   static constexpr const char* Profile = "LobbyCanvas/Profile";
   static constexpr const char* ProfileWindow = "LobbyCanvas/Profile/ProfileWindow";

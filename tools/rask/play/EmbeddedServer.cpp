@@ -87,6 +87,10 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
       // one real caller would stop the demo's wrong-password players.
       "--login-failures-per-address",
       "100000000",
+      // Enough for one clan at the default price, so the demo's end of a
+      // match has a clan to score for.
+      "--starting-coins",
+      "2000",
       // A throw-away database: a cheaper hash keeps thousands of sign-ins quick.
       "--argon2-memory",
       "1024",

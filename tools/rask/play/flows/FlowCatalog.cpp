@@ -44,6 +44,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const GameFeat
     return;
   }
   script.Add(ProfileNickFlow(account));
+  // In a clan, the end of the match sends the clan score too.
+  script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));

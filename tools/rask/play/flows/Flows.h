@@ -51,6 +51,10 @@ Flow ProfileSignOutFlow();
 // A sign-in on the sign-in panel with what the player types.
 Flow SignInFlow(const char* name, const std::string& userName, const std::string& password,
                 const std::string& nickName);
+// "clan-create": the lobby's Clans button, a clan named after the account,
+// paid for with coins, and back to the lobby; passed by when the coins are
+// short of the price.
+Flow ClanCreateFlow(const PlayerAccount& account);
 // "match": Play in the lobby, a few kills and deaths, the end of the match,
 // and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths);
