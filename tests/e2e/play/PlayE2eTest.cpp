@@ -28,6 +28,7 @@ const char* const EveryFlow[] = {"startup",
                                  "register",
                                  "enter-lobby",
                                  "profile-nick",
+                                 "clan-create",
                                  "match",
                                  "remembered-sign-in",
                                  "support-ticket",
@@ -103,6 +104,9 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   EXPECT_EQ(summary["embeddedServer"], true);
   EXPECT_EQ(summary["seed"], 11);
   ExpectEveryFlowCompleted(summary);
+  // The embedded server's starting coins pay for a clan: created, then scored.
+  ASSERT_TRUE(summary["scripts"].contains("ke_Clan"));
+  EXPECT_GE(summary["scripts"]["ke_Clan"]["requests"].get<int>(), 2);
 
   // Player 1's transcript tells the main path in the order it was seen.
   const std::string transcript = ReadFile(folder + "/transcript.txt");
@@ -111,7 +115,7 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
        {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
         "flow    startup completed", "type \"************\" into LoginCanvas/Panels/SignUp/Password",
         "status  Sign In success!", "scene   MainMenu (1)", "flow    profile-nick completed",
-        "scene   Match (4)", "flow    match completed", "start   game process start 2",
+        "scene   ClanMenu (3)", "flow    clan-create completed", "scene   Match (4)", "flow    match completed", "start   game process start 2",
         "flow    remembered-sign-in completed", "status  Summited!", "flow    password-change completed",
         "flow    support-check completed", "flow    sign-out completed", "start   game process start 3",
         "flow    sign-in-new-password completed"}) {
