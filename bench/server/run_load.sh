@@ -8,7 +8,13 @@
 # others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s and
 # p50/p99 latency for progress save (typ 1), play time (typ 3), ban check and
 # sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
-# waits for its answer while 256 connections keep the server busy.
+# waits for its answer while 256 connections keep the server busy (see
+# fresh_probe.py), then progress saves as a share of the nginx rate and
+# sign-ins per second per server core.
+#
+# For experiments: WORKLOADS (default "nginx progress playtime bancheck fresh
+# signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
+# options of rask serve, e.g. "--threads 4").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rask=${1:-$root/build/tools/rask/rask}
@@ -16,6 +22,11 @@ seconds=${2:-10}
 server_cpus=${SERVER_CPUS:-0,1}
 client_cpus=${CLIENT_CPUS:-2-5}
 accounts=${ACCOUNTS:-200}
+workloads=${WORKLOADS:-nginx progress playtime bancheck fresh signin}
+connections=${CONNECTIONS:-16 256 1024}
+server_args=${SERVER_ARGS:-}
+probe_cpus=${PROBE_CPUS:-6}
+probes=${PROBES:-40}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
@@ -59,7 +70,7 @@ port=$(free_port)
 echo "$secret" > "$work/secret"
 taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" \
   --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access.log" \
-  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 > "$work/serve.out" 2>&1 &
+  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 $server_args > "$work/serve.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
 base="http://127.0.0.1:$port/php"
@@ -101,45 +112,50 @@ run_wrk() {  # name path bodies connections -> "req/s p50 p99 errors"
   echo "${rps:-0} ${p50:--} ${p99:--} $(( ${errors:-0} + ${non2xx:-0} ))"
 }
 
-fresh_connection_ms() {  # a new connection's answer time while wrk keeps 256 connections busy
+fresh_connection() {  # new connections' answer times while wrk keeps 256 connections saving progress
   RASK_BENCH_BODIES="$work/progress.lua" RASK_BENCH_PATH="/php/ke_DataBase.php" taskset -c "$client_cpus" \
-    wrk -t4 -c 256 -d "$((seconds + 2))s" -s "$root/bench/server/load.lua" "http://127.0.0.1:$port/php/ke_DataBase.php" \
+    wrk -t4 -c 256 -d "$((seconds + 4))s" -s "$root/bench/server/load.lua" "http://127.0.0.1:$port/php/ke_DataBase.php" \
     >/dev/null 2>&1 &
   local wrk_pid=$!
-  sleep 2
-  local worst=0
-  for _ in $(seq 20); do
-    local t
-    t=$(curl -s -o /dev/null -w '%{time_total}' "$base/ke_Init.php")
-    worst=$(python3 -c "print(max($worst, $t * 1000))")
-    sleep 0.2
-  done
+  sleep 2  # let wrk open its connections and the server settle
+  taskset -c "$probe_cpus" python3 "$root/bench/server/fresh_probe.py" "$port" "$work/progress.lua" "$probes"
   wait "$wrk_pid" || true
-  printf '%.1f' "$worst"
 }
 
+declare -A rates  # "kind connections" -> req/s, for the summary
 echo "| workload | connections | req/s | p50 | p99 | errors |"
 echo "|---|---|---|---|---|---|"
-for c in 16 256 1024; do
-  read -r rps p50 p99 err <<<"$(run_wrk "$nginx_port" /static.txt "" "$c")"
-  echo "| nginx static file | $c | $rps | $p50 | $p99 | $err |"
-done
-for kind in progress playtime bancheck fresh signin; do
-  if [ "$kind" = fresh ]; then
-    # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
-    # delay everything after it.
-    echo "| fresh connection during 256-connection progress saves (worst of 20) | 1 | - | - | $(fresh_connection_ms) ms | - |"
-    continue
-  fi
+for kind in $workloads; do
   case $kind in
+    nginx) path=/static.txt; label="nginx static file"; target=$nginx_port; bodies="";;
     progress) path=/php/ke_DataBase.php; label="progress save (typ 1)";;
     playtime) path=/php/ke_DataBase.php; label="play time (typ 3)";;
     bancheck) path=/php/ke_BanList.php; label="ban check (typ 1)";;
     signin) path=/php/ke_Login.php; label="sign-in (Argon2id)";;
+    fresh)
+      # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
+      # delay everything after it.
+      read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | $init50 ms | max $initmax ms | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | $save50 ms | max $savemax ms | - |"
+      continue;;
+    *) echo "unknown workload $kind" >&2; exit 2;;
   esac
-  for c in 16 256 1024; do
-    read -r rps p50 p99 err <<<"$(run_wrk "$port" "$path" "$work/$kind.lua" "$c")"
+  if [ "$kind" != nginx ]; then target=$port; bodies="$work/$kind.lua"; fi
+  for c in $connections; do
+    read -r rps p50 p99 err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     echo "| $label | $c | $rps | $p50 | $p99 | $err |"
+    rates["$kind $c"]=$rps
   done
+done
+echo
+cores=$(taskset -c "$server_cpus" nproc)
+for c in $connections; do
+  if [ -n "${rates[nginx $c]:-}" ] && [ -n "${rates[progress $c]:-}" ]; then
+    echo "progress saves at $c connections: $(python3 -c "print(f'{100 * ${rates[progress $c]} / ${rates[nginx $c]}:.0f}')")% of nginx"
+  fi
+  if [ -n "${rates[signin $c]:-}" ]; then
+    echo "sign-ins at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
+  fi
 done
 echo "Access log lines written: $(wc -l < "$work/access.log")"

@@ -5,6 +5,7 @@
 #include "server/app/AccessLog.h"
 #include "server/app/Metrics.h"
 #include "server/app/ScriptRouter.h"
+#include "server/app/WriteLane.h"
 #include "server/auth/PasswordHasher.h"
 #include "server/auth/SignInLimiter.h"
 #include "server/http/HttpServer.h"
@@ -31,13 +32,18 @@ struct GameServer::Parts {
   std::unique_ptr<AccessLog> accessLog;
   std::unique_ptr<HandlerServices> services;
   std::unique_ptr<ScriptRouter> router;
+  std::unique_ptr<WriteLane> writeLane;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<HttpServer> metricsHttp;
 
   ~Parts() {
-    // Servers first: their threads call into everything below.
+    // Servers first: their threads call into everything below. The lane
+    // answers what it holds before the server stops, which needs every
+    // handed-off connection answered.
     metricsHttp.reset();
+    if (writeLane) writeLane->Stop();
     http.reset();
+    writeLane.reset();
     accessLog.reset();  // flushes its last lines into the file closed below
     if (ownsAccessLogFile && accessLogFile != nullptr) {
       std::fclose(accessLogFile);
@@ -112,7 +118,13 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServeOptions options) {
   p.router = std::make_unique<ScriptRouter>(*p.services, o.ScriptNames, p.accessLog.get(), &p.metrics);
 
   ScriptRouter* router = p.router.get();
-  auto http = HttpServer::Start(o.Http, [router](const HttpRequest& request) { return router->Handle(request); });
+  HttpOffload offload;
+  if (p.store->GathersWrites()) {
+    p.writeLane = std::make_unique<WriteLane>(*p.store, *p.router);
+    offload = p.writeLane->Offload();
+  }
+  auto http = HttpServer::Start(
+      o.Http, [router](const HttpRequest& request) { return router->Handle(request); }, std::move(offload));
   if (!http) return http.Err();
   p.http = std::move(http).Value();
   // A port chosen by the system is known only now; e-mailed links need it.
@@ -177,6 +189,7 @@ const ServeOptions& GameServer::Options() const { return parts->options; }
 
 void GameServer::Stop() {
   if (parts->metricsHttp) parts->metricsHttp->Stop();
+  if (parts->writeLane) parts->writeLane->Stop();
   if (parts->http) parts->http->Stop();
 }
 

@@ -11,6 +11,7 @@ namespace rask::server {
 namespace {
 
 constexpr int InitIndex = 4;
+constexpr std::size_t DataBaseIndex = 2;
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -51,6 +52,7 @@ ScriptReply Plain(int status, std::string body, std::string result) {
 ScriptRouter::ScriptRouter(const HandlerServices& services, std::array<std::string, 14> names, AccessLog* accessLog,
                            Metrics* metricsSink)
     : hostPath(services.settings.HostPath), scriptNames(std::move(names)), log(accessLog), metrics(metricsSink) {
+  quickWritePath = hostPath + scriptNames[DataBaseIndex] + ".php";
   handlers[0] = std::make_unique<ke_Login>(services);
   handlers[1] = std::make_unique<ke_RegisterWithEmail>(services);
   handlers[2] = std::make_unique<ke_DataBase>(services);
@@ -71,12 +73,12 @@ ScriptRouter::ScriptRouter(const HandlerServices& services, std::array<std::stri
 
 ScriptRouter::~ScriptRouter() = default;
 
-HttpResponse ScriptRouter::Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply) {
+void ScriptRouter::Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply) {
   const bool isGet = request.Method == "GET" || request.Method == "HEAD";
   if (request.Path == UserLimitPath) {
     script = "custom_UserLimit";
     reply = isGet ? userLimit->Handle({{}, request.PeerAddress}) : Plain(405, "Use GET.\n", "bad_method");
-    return ToHttp(reply);
+    return;
   }
   if (request.Path == hostPath + "verify_email") {
     script = "verify_email";
@@ -86,7 +88,7 @@ HttpResponse ScriptRouter::Dispatch(const HttpRequest& request, std::string& scr
       scriptRequest.Form.push_back({name, value});
     }
     reply = isGet ? verification->Handle(scriptRequest) : Plain(405, "Use GET.\n", "bad_method");
-    return ToHttp(reply);
+    return;
   }
   int index = -1;
   if (StartsWith(request.Path, hostPath) && request.Path.size() > hostPath.size() + 4 &&
@@ -103,39 +105,48 @@ HttpResponse ScriptRouter::Dispatch(const HttpRequest& request, std::string& scr
   if (index < 0) {
     script = "unknown";
     reply = Plain(404, "Not found.\n", "not_found");
-    return ToHttp(reply);
+    return;
   }
   script = DefaultScriptNames[static_cast<std::size_t>(index)];
   if (isGet && index != InitIndex) {
     reply = Plain(405, "Use POST with a form body.\n", "bad_method");
-    return ToHttp(reply);
+    return;
   }
   if (!IsFormContentType(request.ContentType)) {
     reply = Plain(415, "Send the fields URL-encoded (application/x-www-form-urlencoded).\n", "bad_content_type");
-    return ToHttp(reply);
+    return;
   }
   auto form = net::DecodeForm(request.Body);
   if (!form) {
     reply = Plain(400, "Bad request: the form body is malformed.\n", "bad_request");
-    return ToHttp(reply);
+    return;
   }
   reply = handlers[static_cast<std::size_t>(index)]->Handle({std::move(form).Value(), request.PeerAddress});
+}
+
+HttpResponse ScriptRouter::Handle(const HttpRequest& request) { return Finish(Answer(request)); }
+
+ScriptRouter::Answered ScriptRouter::Answer(const HttpRequest& request) {
+  Answered answered;
+  answered.Start = std::chrono::steady_clock::now();
+  Dispatch(request, answered.Script, answered.Reply);
+  return answered;
+}
+
+HttpResponse ScriptRouter::Finish(const Answered& answered) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered.Start).count();
+  const ScriptReply& reply = answered.Reply;
+  if (metrics != nullptr) {
+    metrics->Record(answered.Script, reply.Result, reply.Status, seconds, reply.StoreFailed);
+  }
+  if (log != nullptr) {
+    log->Write(answered.Script, reply.Kind, reply.Result, reply.Status, seconds);
+  }
   return ToHttp(reply);
 }
 
-HttpResponse ScriptRouter::Handle(const HttpRequest& request) {
-  const auto start = std::chrono::steady_clock::now();
-  std::string script;
-  ScriptReply reply;
-  HttpResponse response = Dispatch(request, script, reply);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (metrics != nullptr) {
-    metrics->Record(script, reply.Result, reply.Status, seconds, reply.StoreFailed);
-  }
-  if (log != nullptr) {
-    log->Write(script, reply.Kind, reply.Result, reply.Status, seconds);
-  }
-  return response;
+bool ScriptRouter::IsQuickWrite(const HttpRequest& request) const {
+  return request.Method == "POST" && request.Path == quickWritePath;
 }
 
 }  // namespace rask::server

@@ -7,6 +7,7 @@
 //   <host path>verify_email        the e-mailed verification link (GET)
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -35,12 +36,27 @@ class ScriptRouter {
   // Thread-safe; never throws for bad input.
   HttpResponse Handle(const HttpRequest& request);
 
+  // Handle in two steps, for the write lane, which may have to replace the
+  // reply when the batch it belongs to fails to commit.
+  struct Answered {
+    std::string Script;
+    ScriptReply Reply;
+    std::chrono::steady_clock::time_point Start;
+  };
+  Answered Answer(const HttpRequest& request);
+  // Writes the access-log line and the metrics of an answer and makes it a response.
+  HttpResponse Finish(const Answered& answered);
+
+  // True for requests of the DataBase script: short store writes, which the
+  // write lane answers in batches.
+  bool IsQuickWrite(const HttpRequest& request) const;
+
  private:
-  struct Route;
-  HttpResponse Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply);
+  void Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply);
 
   std::string hostPath;
   std::array<std::string, 14> scriptNames;
+  std::string quickWritePath;  // the DataBase script's path
   std::array<std::unique_ptr<ScriptHandler>, 14> handlers;
   std::unique_ptr<ScriptHandler> userLimit;
   std::unique_ptr<ScriptHandler> verification;

@@ -12,9 +12,29 @@
 
 namespace rask::server {
 
+// Per-request state: the access handler is called several times per request
+// (headers, each body chunk, end of body, and once more after a handed-off
+// request was resumed); this lives from the first call to the completed
+// callback.
+struct HttpCompletion::Slot {
+  MHD_Connection* connection = nullptr;
+  std::string body;
+  bool tooLarge = false;
+  bool handedOff = false;
+  HttpResponse response;  // a handed-off request's answer, set before the resume
+};
+
+void HttpCompletion::Answer(HttpResponse response) {
+  slot->response = std::move(response);
+  // libmicrohttpd takes a lock to resume, which orders the write above
+  // before the server thread reads the response.
+  MHD_resume_connection(slot->connection);
+}
+
 struct HttpServer::Impl {
   MHD_Daemon* daemon = nullptr;
   HttpHandler handler;
+  HttpOffload offload;
   std::size_t maxBodyBytes = 0;
   // libmicrohttpd keeps pointers to the PEM texts for the daemon's lifetime.
   std::string certificatePem;
@@ -23,13 +43,7 @@ struct HttpServer::Impl {
 
 namespace {
 
-// Per-request state: the access handler is called several times per request
-// (headers, each body chunk, end of body); this lives from the first call to
-// the completed callback.
-struct RequestState {
-  std::string body;
-  bool tooLarge = false;
-};
+using RequestState = HttpCompletion::Slot;
 
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
                      const std::string& contentType) {
@@ -101,10 +115,17 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     if (DeclaredLengthExceeds(connection, impl->maxBodyBytes)) {
       return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n");
     }
-    *requestCls = new (std::nothrow) RequestState();
-    return *requestCls != nullptr ? MHD_YES : MHD_NO;
+    auto* state = new (std::nothrow) RequestState();
+    if (state == nullptr) return MHD_NO;
+    state->connection = connection;
+    *requestCls = state;
+    return MHD_YES;
   }
   auto* state = static_cast<RequestState*>(*requestCls);
+  if (state->handedOff) {
+    // Resumed: the answer is in.
+    return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType);
+  }
   if (*uploadDataSize != 0) {
     // Chunked bodies carry no length: keep reading but stop buffering.
     if (!state->tooLarge && state->body.size() + *uploadDataSize <= impl->maxBodyBytes) {
@@ -130,6 +151,20 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     request.ContentType = contentType;
   }
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &request.Query);
+
+  if (impl->offload.Wants && impl->offload.Wants(request)) {
+    // Suspended first: the answer may come before Submit returns.
+    state->handedOff = true;
+    MHD_suspend_connection(connection);
+    try {
+      impl->offload.Submit(std::move(request), HttpCompletion(state));
+    } catch (const std::exception&) {
+      // Submit throws only before it takes the request over (memory
+      // exhaustion); a suspended connection left unanswered would hang.
+      HttpCompletion(state).Answer(HttpResponse{500, "Internal server error.\n"});
+    }
+    return MHD_YES;
+  }
 
   HttpResponse response;
   try {
@@ -165,7 +200,8 @@ bool IsLoopbackAddress(const std::string& address) {
   return false;
 }
 
-Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& options, HttpHandler handler) {
+Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& options, HttpHandler handler,
+                                                      HttpOffload offload) {
   const bool wantTls = !options.CertificatePem.empty() || !options.KeyPem.empty();
   if (wantTls && (options.CertificatePem.empty() || options.KeyPem.empty())) {
     return MakeError(ErrorCode::Invalid, "HTTPS needs both a certificate and a key");
@@ -207,6 +243,10 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
   server->impl = std::make_unique<Impl>();
   Impl& impl = *server->impl;
   impl.handler = std::move(handler);
+  impl.offload = std::move(offload);
+  if (impl.offload.Wants) {
+    flags |= MHD_ALLOW_SUSPEND_RESUME;
+  }
   impl.maxBodyBytes = options.MaxBodyBytes;
   impl.certificatePem = options.CertificatePem;
   impl.keyPem = options.KeyPem;

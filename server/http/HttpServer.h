@@ -3,7 +3,10 @@
 // handlers. Requests are answered on libmicrohttpd's internal epoll thread
 // pool; the handler runs on one of those threads and may block on the store
 // (each pool thread serves its own connections, so a slow handler stalls only
-// the connections of its thread while the others keep answering).
+// the connections of its thread while the others keep answering). Requests
+// that would only wait elsewhere can be handed off (HttpOffload): their
+// connection is suspended and answered when the work is done, and the thread
+// goes on with its other connections.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +38,28 @@ struct HttpResponse {
 // Called once per complete request on a server thread; must be thread-safe.
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
+// Answers a request that was handed off (see HttpOffload), from any thread.
+class HttpCompletion {
+ public:
+  struct Slot;  // the request's state inside the server
+  explicit HttpCompletion(Slot* state) : slot(state) {}
+  // Sends the response; call exactly once. The connection waits for it
+  // without holding a server thread.
+  void Answer(HttpResponse response);
+
+ private:
+  Slot* slot;
+};
+
+// Requests that Wants picks are given to Submit instead of the handler, so
+// that a server thread does not wait while they are worked on elsewhere.
+// Whoever takes one over must answer it before the server stops; Submit may
+// throw only before it has taken the request over.
+struct HttpOffload {
+  std::function<bool(const HttpRequest&)> Wants;  // on a server thread; thread-safe
+  std::function<void(HttpRequest, HttpCompletion)> Submit;
+};
+
 struct HttpServerOptions {
   std::string BindAddress = "127.0.0.1";  // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
   std::uint16_t Port = 0;                 // 0 picks a free port (see HttpServer::Port)
@@ -53,7 +78,8 @@ class HttpServer {
   // Binds and starts the thread pool. Fails with a clear text on a bad
   // address, a port in use, half a TLS pair, TLS unsupported by the library,
   // or plain HTTP on a non-loopback address that the operator did not allow.
-  static Result<std::unique_ptr<HttpServer>> Start(const HttpServerOptions& options, HttpHandler handler);
+  static Result<std::unique_ptr<HttpServer>> Start(const HttpServerOptions& options, HttpHandler handler,
+                                                   HttpOffload offload = {});
 
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;

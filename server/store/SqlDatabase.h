@@ -87,6 +87,14 @@ class Database {
   virtual Result<Rows> ReadOne(std::string_view sql, std::initializer_list<Value> params) = 0;
   // Runs work in a read-only transaction that sees one consistent snapshot.
   virtual Status RunRead(const ReadWork& work) = 0;
+  // Runs body with this thread's writes gathered into one transaction that
+  // commits before it returns (see Store::RunBatch). By default each write
+  // commits on its own.
+  virtual Status RunBatch(const std::function<void()>& body) {
+    body();
+    return Ok();
+  }
+  virtual bool GathersWrites() const { return false; }
   // Runs work with the schema lock held (across processes and nodes) and outside any
   // transaction, so that migrations can manage their own.
   virtual Status RunExclusive(const ReadWork& work) = 0;

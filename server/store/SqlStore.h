@@ -79,6 +79,8 @@ class SqlStore final : public Store {
   Result<void> ClearAttempts(std::string_view bucket) override;
   Result<SchemaStatus> GetSchemaStatus() override;
   Result<std::string> IntegrityCheck() override;
+  Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
+  bool GathersWrites() const override { return db->GathersWrites(); }
 
  private:
   std::int64_t Now() const { return clock(); }

@@ -9,11 +9,13 @@
 // request rates rely on. "sync=full" fsyncs the log on every commit as well,
 // for deployments that must not lose a commit even to a power cut.
 //
-// Concurrency: one connection per thread at a time from a pool that grows on
-// demand; readers run in parallel on WAL snapshots, writers take one
-// process-wide lock before BEGIN IMMEDIATE (measured much faster than letting
-// writers collide on SQLite's own lock) and a busy time-out covers other
-// processes sharing the file.
+// Concurrency: readers take connections from a pool that grows on demand
+// (one per thread at a time) and run in parallel on WAL snapshots. Every
+// write goes through one writer connection in group commits (see
+// SqliteGroupCommit.h): writers queue, one leads a batch in one transaction
+// under a process-wide lock, and a busy time-out covers other processes
+// sharing the file. One connection keeps its page cache warm, and one commit
+// for many writes measured several times the rate of a commit each.
 
 #include <memory>
 #include <string>

@@ -352,6 +352,17 @@ class Store {
   virtual Result<std::string> IntegrityCheck() = 0;
 
   // Added for handlers:
+
+  // Runs body on this thread with the writes it makes gathered into one
+  // transaction where the backend gains by it (SQLite: one commit for many
+  // requests), and returns once they are committed. Inside body each write
+  // reports its outcome at once but is durable only when RunBatch returns
+  // Ok; on an error none of body's writes may be relied on. Other backends
+  // commit each write as it is made and return Ok.
+  virtual Status RunBatch(const std::function<void()>& body) = 0;
+  // True when RunBatch gathers writes into one commit, so that funnelling
+  // writes through one thread pays.
+  virtual bool GathersWrites() const = 0;
 };
 
 struct StoreOptions {

@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/http/HttpServer.h"
 
@@ -114,6 +118,53 @@ TEST(HttpServer, AnswersGetAndPostWithPeerQueryAndBody) {
   const auto post = client.Request(Url(*server, "/php/ke_Login.php"), &body);
   EXPECT_EQ(post.body, "POST /php/ke_Login.php [] 127.0.0.1 name=a&password=b");
   EXPECT_EQ(post.newConnections, 0) << "keep-alive reuses the connection";
+}
+
+// Requests handed off to another thread are answered from there, while the
+// one server thread goes on answering other connections; one may also be
+// answered before Submit returns.
+TEST(HttpServer, HandedOffRequestsAreAnsweredLaterWithoutHoldingAThread) {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::pair<HttpRequest, HttpCompletion>> held;
+  HttpOffload offload;
+  offload.Wants = [](const HttpRequest& request) { return request.Path != "/now"; };
+  offload.Submit = [&](HttpRequest request, HttpCompletion done) {
+    if (request.Path == "/inline") {
+      done.Answer(Echo(request));
+      return;
+    }
+    const std::lock_guard guard(lock);
+    held.emplace_back(std::move(request), done);
+    changed.notify_all();
+  };
+  HttpServerOptions options;
+  options.Threads = 1;
+  auto started = HttpServer::Start(options, &Echo, offload);
+  ASSERT_TRUE(started) << started.ErrorText();
+  auto server = std::move(started).Value();
+
+  const std::string body = "kills=1";
+  CurlReply later;
+  std::thread waiting([&] {
+    Client client;
+    later = client.Request(Url(*server, "/later"), &body);
+  });
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return !held.empty(); }));
+  }
+  Client client;
+  EXPECT_EQ(client.Request(Url(*server, "/now")).body, "GET /now [] 127.0.0.1 ") << "the thread is free meanwhile";
+  EXPECT_EQ(client.Request(Url(*server, "/inline"), &body).body, "POST /inline [] 127.0.0.1 kills=1");
+  {
+    // Answered from this thread, as the write lane does.
+    const std::lock_guard guard(lock);
+    held.front().second.Answer(Echo(held.front().first));
+  }
+  waiting.join();
+  EXPECT_EQ(later.status, 200);
+  EXPECT_EQ(later.body, "POST /later [] 127.0.0.1 kills=1");
 }
 
 TEST(HttpServer, OversizedBodiesGet413DeclaredOrChunked) {
