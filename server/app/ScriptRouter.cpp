@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "protocol/Endpoints.h"
 #include "server/app/AccessLog.h"
 #include "server/app/Metrics.h"
 #include "server/handlers/Scripts.h"
@@ -75,7 +76,7 @@ ScriptRouter::~ScriptRouter() = default;
 
 void ScriptRouter::Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply) {
   const bool isGet = request.Method == "GET" || request.Method == "HEAD";
-  if (request.Path == UserLimitPath) {
+  if (request.Path == protocol::UserLimitPath) {
     script = "custom_UserLimit";
     reply = isGet ? userLimit->Handle({{}, request.PeerAddress}) : Plain(405, "Use GET.\n", "bad_method");
     return;
@@ -107,7 +108,7 @@ void ScriptRouter::Dispatch(const HttpRequest& request, std::string& script, Scr
     reply = Plain(404, "Not found.\n", "not_found");
     return;
   }
-  script = DefaultScriptNames[static_cast<std::size_t>(index)];
+  script = protocol::DefaultScriptNames[static_cast<std::size_t>(index)];
   if (isGet && index != InitIndex) {
     reply = Plain(405, "Use POST with a form body.\n", "bad_method");
     return;

@@ -20,11 +20,6 @@ class AccessLog;
 class Metrics;
 
 // Default script names by endpoint number (Login 0 ... Shop 13).
-inline constexpr std::array<const char*, 14> DefaultScriptNames = {
-    "ke_Login",         "ke_RegisterWithEmail", "ke_DataBase",  "ke_Ranking", "ke_Init",
-    "ke_BanList",       "ke_Ban",               "ke_ResetPassword", "ke_ChangePassword", "ke_RequestUser",
-    "ke_Support",       "ke_DatabaseCreator",   "ke_Clan",      "ke_Shop"};
-inline constexpr const char* UserLimitPath = "/php/custom_UserLimit.php";
 
 class ScriptRouter {
  public:

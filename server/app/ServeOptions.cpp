@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "protocol/Endpoints.h"
 #include "server/app/ScriptRouter.h"
 
 namespace rask::server {
@@ -178,7 +179,7 @@ Result<std::string> ReadSecretFile(const std::filesystem::path& path) {
 Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
   ServeOptions options;
   for (std::size_t i = 0; i < options.ScriptNames.size(); ++i) {
-    options.ScriptNames[i] = DefaultScriptNames[i];
+    options.ScriptNames[i] = protocol::DefaultScriptNames[i];
   }
   options.Http.Port = 8080;
   options.Http.Threads = 8;

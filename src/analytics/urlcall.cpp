@@ -5,6 +5,7 @@
 
 #include "analytics/OutreachSettings.h"
 #include "platform/engine/Engine.h"
+#include "protocol/Endpoints.h"
 #include "protocol/Numbers.h"
 
 namespace rask {
@@ -32,7 +33,7 @@ void urlcall::Start() {
     // Sent anyway: it fails at the transport level and is logged as such.
     GetEngine().GetLog().Warning("User limit: no server address configured (ServerBaseUrl in Outreach)");
   }
-  StartTask("GetRequest", GetRequest(base + std::string(UserLimitPath)));
+  StartTask("GetRequest", GetRequest(base + std::string(protocol::UserLimitPath)));
 }
 
 engine::Task urlcall::GetRequest(std::string uri) {

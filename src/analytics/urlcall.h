@@ -14,8 +14,6 @@ namespace rask {
 
 class urlcall : public engine::Component {
  public:
-  static constexpr std::string_view UserLimitPath = "/php/custom_UserLimit.php";
-
   // Scheme and host of the game's web server ("https://game.example"); when
   // empty at Start, OutreachSettings::ServerBaseUrl is used.
   std::string BaseAddress;

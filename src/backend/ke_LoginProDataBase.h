@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backend/URLType.h"
+#include "protocol/Endpoints.h"
 
 namespace rask {
 
@@ -55,20 +56,20 @@ class ke_LoginProDataBase {
   std::int32_t CreateClanPrice = 1500;
   bool DeleteEmptyClans = true;
   RememberMeBehave rememberMeBehave = RememberMeBehave::RememberSession;
-  std::string LoginPhp = "ke_Login";
-  std::string RegisterPhp = "ke_RegisterWithEmail";
-  std::string DataBasePhp = "ke_DataBase";
-  std::string RankingPhp = "ke_Ranking";
-  std::string InitPhp = "ke_Init";
-  std::string BanListPhp = "ke_BanList";
-  std::string BanPhp = "ke_Ban";
-  std::string ResetPassword = "ke_ResetPassword";
-  std::string ChangePassword = "ke_ChangePassword";
-  std::string RequestUser = "ke_RequestUser";
-  std::string SupportPhp = "ke_Support";
-  std::string DataBaseCreator = "ke_DatabaseCreator";
-  std::string ClanPhp = "ke_Clan";
-  std::string ShopPhp = "ke_Shop";
+  std::string LoginPhp{protocol::DefaultScriptNames[0]};
+  std::string RegisterPhp{protocol::DefaultScriptNames[1]};
+  std::string DataBasePhp{protocol::DefaultScriptNames[2]};
+  std::string RankingPhp{protocol::DefaultScriptNames[3]};
+  std::string InitPhp{protocol::DefaultScriptNames[4]};
+  std::string BanListPhp{protocol::DefaultScriptNames[5]};
+  std::string BanPhp{protocol::DefaultScriptNames[6]};
+  std::string ResetPassword{protocol::DefaultScriptNames[7]};
+  std::string ChangePassword{protocol::DefaultScriptNames[8]};
+  std::string RequestUser{protocol::DefaultScriptNames[9]};
+  std::string SupportPhp{protocol::DefaultScriptNames[10]};
+  std::string DataBaseCreator{protocol::DefaultScriptNames[11]};
+  std::string ClanPhp{protocol::DefaultScriptNames[12]};
+  std::string ShopPhp{protocol::DefaultScriptNames[13]};
   bool FullLogs = false;
   std::vector<std::string> UserNameFilters = DefaultUserNameFilters();
 

@@ -1,5 +1,7 @@
 #include "ServerUnderFuzz.h"
 
+#include "protocol/Endpoints.h"
+
 #include <openssl/crypto.h>
 #include <signal.h>
 #include <unistd.h>
@@ -77,7 +79,7 @@ ServerUnderFuzz::ServerUnderFuzz() {
   services = std::make_unique<HandlerServices>(
       HandlerServices{*store, settings, *hasher, *limiter, *mailer, shop, packs, *receipts});
   std::array<std::string, 14> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = DefaultScriptNames[i];
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = protocol::DefaultScriptNames[i];
   router = std::make_unique<ScriptRouter>(*services, names, nullptr, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Endpoints.h"
 #include "protocol/Form.h"
 #include "server/app/ScriptRouter.h"
 #include "server/auth/PasswordHasher.h"
@@ -69,7 +70,7 @@ class HandlerFixture : public ::testing::Test {
     services = std::make_unique<HandlerServices>(
         HandlerServices{*store, settings, *hasher, *limiter, *mailer, shop, packs, *receipts});
     std::array<std::string, 14> names;
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = DefaultScriptNames[i];
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = protocol::DefaultScriptNames[i];
     router = std::make_unique<ScriptRouter>(*services, names, nullptr, nullptr);
   }
 

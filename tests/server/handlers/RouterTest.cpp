@@ -1,5 +1,6 @@
 // What reaches the handlers: paths, methods, content types and bodies.
 
+#include "protocol/Endpoints.h"
 #include "HandlerFixture.h"
 
 namespace rask::server::test {
@@ -45,7 +46,7 @@ TEST_F(Router, ConfiguredScriptNamesAndHostPath) {
   settings.HostPath = "/game/api/";
   Rebuild();
   std::array<std::string, 14> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = DefaultScriptNames[i];
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = protocol::DefaultScriptNames[i];
   names[4] = "hello";
   router = std::make_unique<ScriptRouter>(*services, names, nullptr, nullptr);
   EXPECT_EQ(Raw("GET", "/game/api/hello.php", "").Status, 200);
