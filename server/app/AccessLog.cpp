@@ -49,17 +49,19 @@ void AccessLog::Write(std::string_view script, std::string_view kind, std::strin
   }
   const auto now = std::chrono::system_clock::now();
   const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   char line[512];
-  const int length = std::snprintf(line, sizeof line, "%s.%03dZ %.*s %.*s %.*s %d %.3fms\n", SecondStamp(whole),
-                                   static_cast<int>(millis), static_cast<int>(script.size()), script.data(),
-                                   kind.empty() ? 1 : static_cast<int>(kind.size()), kind.empty() ? "-" : kind.data(),
-                                   result.empty() ? 1 : static_cast<int>(result.size()),
-                                   result.empty() ? "-" : result.data(), status, seconds * 1000.0);
+  const int length = std::snprintf(
+      line, sizeof line, "%s.%03dZ %.*s %.*s %.*s %d %.3fms\n", SecondStamp(whole), static_cast<int>(millis),
+      static_cast<int>(script.size()), script.data(), kind.empty() ? 1 : static_cast<int>(kind.size()),
+      kind.empty() ? "-" : kind.data(), result.empty() ? 1 : static_cast<int>(result.size()),
+      result.empty() ? "-" : result.data(), status, seconds * 1000.0);
   if (length <= 0) {
     return;
   }
-  const std::size_t size = static_cast<std::size_t>(length) < sizeof line ? static_cast<std::size_t>(length) : sizeof line - 1;
+  const std::size_t size =
+      static_cast<std::size_t>(length) < sizeof line ? static_cast<std::size_t>(length) : sizeof line - 1;
   bool full = false;
   {
     const std::lock_guard lock(mutex);

@@ -26,7 +26,8 @@ class AccessLog {
   AccessLog(const AccessLog&) = delete;
   AccessLog& operator=(const AccessLog&) = delete;
 
-  void Write(std::string_view script, std::string_view kind, std::string_view result, int status, double seconds);
+  void Write(std::string_view script, std::string_view kind, std::string_view result, int status,
+             double seconds);
   // Writes the buffered lines now (tests, shutdown).
   void Flush();
 

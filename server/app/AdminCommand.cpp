@@ -78,7 +78,8 @@ int BanAccount(Store& store, const Arguments& a) {
   if (a.positional.size() != 2 || !a.Has("--reason")) return Usage("ban needs NAME and --reason TEXT");
   const std::string reason = a.Named("--reason");
   const std::string by = a.Named("--by", "Admin");
-  if (auto checked = CheckShownText(reason, "the reason", limit::Reason); !checked) return Usage(checked.ErrorText());
+  if (auto checked = CheckShownText(reason, "the reason", limit::Reason); !checked)
+    return Usage(checked.ErrorText());
   if (auto checked = CheckShownText(by, "--by", limit::Name); !checked) return Usage(checked.ErrorText());
   auto account = store.FindAccountByName(a.positional[1]);
   if (!account) return Fail(account.ErrorText());
@@ -95,14 +96,15 @@ int Show(Store& store, const std::string& name) {
   if (!account.Value()) return Fail("no account named " + name);
   const Account& a = *account.Value();
   static const char* roles[] = {"normal", "admin", "moderator", "banned"};
-  std::printf("id:          %d\nname:        %s\nnick:        %s\ne-mail:      %s%s\nrole:        %s%s\n", a.Id,
-              a.Name.c_str(), a.Nick.c_str(), a.Email.empty() ? "(none)" : a.Email.c_str(),
+  std::printf("id:          %d\nname:        %s\nnick:        %s\ne-mail:      %s%s\nrole:        %s%s\n",
+              a.Id, a.Name.c_str(), a.Nick.c_str(), a.Email.empty() ? "(none)" : a.Email.c_str(),
               a.EmailVerified ? "" : " (not verified)", roles[static_cast<int>(a.Status) & 3],
               a.IsBanned ? " (banned)" : "");
-  std::printf("kills/deaths/score: %d / %d / %d\ncoins:       %d\nplay time:   %d s\naddress:     %s\n"
-              "clan:        %d\npurchases:   %s\ncreated:     %s\n",
-              a.Kills, a.Deaths, a.Score, a.Coins, a.PlayTime, a.SavedIp.c_str(), a.ClanId, a.Purchases.c_str(),
-              Date(a.CreatedAt).c_str());
+  std::printf(
+      "kills/deaths/score: %d / %d / %d\ncoins:       %d\nplay time:   %d s\naddress:     %s\n"
+      "clan:        %d\npurchases:   %s\ncreated:     %s\n",
+      a.Kills, a.Deaths, a.Score, a.Coins, a.PlayTime, a.SavedIp.c_str(), a.ClanId, a.Purchases.c_str(),
+      Date(a.CreatedAt).c_str());
   auto ledger = store.CoinLedger(a.Id, 10);
   if (ledger && !ledger.Value().empty()) {
     std::printf("last coin changes:\n");
@@ -130,8 +132,8 @@ int Run(Store& store, const Arguments& a) {
     auto bans = store.ListBans();
     if (!bans) return Fail(bans.ErrorText());
     for (const auto& ban : bans.Value()) {
-      std::printf("%s\t%s\t%s\tby %s\t%s\n", ban.Name.c_str(), ban.Ip.c_str(), Date(ban.Date).c_str(), ban.By.c_str(),
-                  ban.Reason.c_str());
+      std::printf("%s\t%s\t%s\tby %s\t%s\n", ban.Name.c_str(), ban.Ip.c_str(), Date(ban.Date).c_str(),
+                  ban.By.c_str(), ban.Reason.c_str());
     }
     if (bans.Value().empty()) std::printf("no bans\n");
     return 0;
@@ -154,7 +156,8 @@ int Run(Store& store, const Arguments& a) {
     if (!id) return Usage("the ticket ID must be a number");
     const std::string& text = a.positional[2];
     const std::string by = a.Named("--by", "Support");
-    if (auto checked = CheckShownText(text, "the answer", limit::TicketContent); !checked) return Usage(checked.ErrorText());
+    if (auto checked = CheckShownText(text, "the answer", limit::TicketContent); !checked)
+      return Usage(checked.ErrorText());
     if (auto checked = CheckShownText(by, "--by", limit::Name); !checked) return Usage(checked.ErrorText());
     auto answered = store.AnswerTicket(*id, text, by);
     if (!answered) return Fail(answered.ErrorText());
@@ -164,7 +167,9 @@ int Run(Store& store, const Arguments& a) {
   }
   if (command == "user-limit") {
     if (n != 2 || !protocol::ParseInt32(a.positional[1])) return Usage("user-limit needs a whole number");
-    if (auto set = store.SetSetting(kSettingUserLimit, std::to_string(*protocol::ParseInt32(a.positional[1]))); !set) {
+    if (auto set =
+            store.SetSetting(kSettingUserLimit, std::to_string(*protocol::ParseInt32(a.positional[1])));
+        !set) {
       return Fail(set.ErrorText());
     }
     std::printf("user limit set to %s\n", a.positional[1].c_str());
@@ -185,10 +190,11 @@ int Run(Store& store, const Arguments& a) {
   if (command == "set-role") {
     if (n != 3) return Usage("set-role needs NAME and a role");
     const std::string& role = a.positional[2];
-    const AccountStatus status = role == "admin" ? AccountStatus::Admin
+    const AccountStatus status = role == "admin"       ? AccountStatus::Admin
                                  : role == "moderator" ? AccountStatus::Moderator
                                                        : AccountStatus::NormalUser;
-    if (role != "admin" && role != "moderator" && role != "normal") return Usage("the role is normal, admin or moderator");
+    if (role != "admin" && role != "moderator" && role != "normal")
+      return Usage("the role is normal, admin or moderator");
     auto set = store.SetStatus(a.positional[1], status);
     if (!set) return Fail(set.ErrorText());
     if (!set.Value()) return Fail("no account named " + a.positional[1]);

@@ -97,7 +97,9 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServeOptions options) {
   p.mailer = std::move(mailer).Value();
 
   auto store = MakeStore(o.DatabaseUrl);
-  if (!store) return MakeError(store.Err().Code, "store " + RedactDatabaseUrl(o.DatabaseUrl) + ": " + store.ErrorText());
+  if (!store)
+    return MakeError(store.Err().Code,
+                     "store " + RedactDatabaseUrl(o.DatabaseUrl) + ": " + store.ErrorText());
   p.store = std::move(store).Value();
   p.hasher = std::make_unique<PasswordHasher>(o.Argon2);
   p.limiter = std::make_unique<SignInLimiter>(*p.store, o.Limits);
@@ -130,7 +132,8 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServeOptions options) {
   // A port chosen by the system is known only now; e-mailed links need it.
   const std::string zeroPort = ":0";
   if (o.Handlers.PublicBaseUrl.size() > zeroPort.size() &&
-      o.Handlers.PublicBaseUrl.compare(o.Handlers.PublicBaseUrl.size() - zeroPort.size(), zeroPort.size(), zeroPort) == 0) {
+      o.Handlers.PublicBaseUrl.compare(o.Handlers.PublicBaseUrl.size() - zeroPort.size(), zeroPort.size(),
+                                       zeroPort) == 0) {
     o.Handlers.PublicBaseUrl.replace(o.Handlers.PublicBaseUrl.size() - 1, 1, std::to_string(p.http->Port()));
   }
 
@@ -152,7 +155,8 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServeOptions options) {
       }
       return HttpResponse{200, metrics->Render(), "text/plain; version=0.0.4; charset=utf-8"};
     });
-    if (!metricsHttp) return MakeError(metricsHttp.Err().Code, "metrics endpoint: " + metricsHttp.ErrorText());
+    if (!metricsHttp)
+      return MakeError(metricsHttp.Err().Code, "metrics endpoint: " + metricsHttp.ErrorText());
     p.metricsHttp = std::move(metricsHttp).Value();
   }
   return server;
@@ -167,13 +171,17 @@ std::uint16_t GameServer::MetricsPort() const { return parts->metricsHttp ? part
 std::string GameServer::BaseUrl() const {
   const auto& address = parts->options.Http.BindAddress;
   const bool v6 = address.find(':') != std::string::npos;
-  std::string host = address == "0.0.0.0" ? "127.0.0.1" : address == "::" ? "[::1]" : v6 ? "[" + address + "]" : address;
+  std::string host = address == "0.0.0.0" ? "127.0.0.1"
+                     : address == "::"    ? "[::1]"
+                     : v6                 ? "[" + address + "]"
+                                          : address;
   return std::string(parts->http && parts->http->IsTls() ? "https://" : "http://") + host + ":" +
          std::to_string(Port()) + parts->options.Handlers.HostPath;
 }
 
 std::string GameServer::StartupLine() const {
-  std::string line = "rask serve: listening on " + BaseUrl() + " (store " + RedactDatabaseUrl(parts->options.DatabaseUrl);
+  std::string line =
+      "rask serve: listening on " + BaseUrl() + " (store " + RedactDatabaseUrl(parts->options.DatabaseUrl);
   if (MetricsPort() != 0) {
     const auto address = SplitListenAddress(parts->options.MetricsListen);
     std::string host = address ? address.Value().first : "127.0.0.1";

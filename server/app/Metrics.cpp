@@ -40,7 +40,8 @@ typename Map::mapped_type& Slot(Map& map, std::string_view key) {
 }
 }  // namespace
 
-void Metrics::Record(std::string_view script, std::string_view result, int status, double seconds, bool storeError) {
+void Metrics::Record(std::string_view script, std::string_view result, int status, double seconds,
+                     bool storeError) {
   thread_local std::string resultKey;
   thread_local std::string statusKey;
   resultKey.assign(script).append("\t").append(result);
@@ -72,15 +73,15 @@ std::string Metrics::Render() const {
   out += "# TYPE rask_requests_total counter\n";
   for (const auto& [key, value] : requests) {
     const auto tab = key.find('\t');
-    out += "rask_requests_total{script=\"" + Escape(key.substr(0, tab)) + "\",result=\"" + Escape(key.substr(tab + 1)) +
-           "\"} " + std::to_string(value) + "\n";
+    out += "rask_requests_total{script=\"" + Escape(key.substr(0, tab)) + "\",result=\"" +
+           Escape(key.substr(tab + 1)) + "\"} " + std::to_string(value) + "\n";
   }
   out += "# HELP rask_responses_total Responses by script and HTTP status.\n";
   out += "# TYPE rask_responses_total counter\n";
   for (const auto& [key, value] : statuses) {
     const auto tab = key.find('\t');
-    out += "rask_responses_total{script=\"" + Escape(key.substr(0, tab)) + "\",status=\"" + key.substr(tab + 1) +
-           "\"} " + std::to_string(value) + "\n";
+    out += "rask_responses_total{script=\"" + Escape(key.substr(0, tab)) + "\",status=\"" +
+           key.substr(tab + 1) + "\"} " + std::to_string(value) + "\n";
   }
   out += "# HELP rask_request_duration_seconds Time from the complete request to the reply, by script.\n";
   out += "# TYPE rask_request_duration_seconds histogram\n";
@@ -89,10 +90,11 @@ std::string Metrics::Render() const {
     const std::string label = Escape(script);
     for (std::size_t i = 0; i < Buckets.size(); ++i) {
       cumulative += h.counts[i];
-      out += "rask_request_duration_seconds_bucket{script=\"" + label + "\",le=\"" + Number(Buckets[i]) + "\"} " +
-             std::to_string(cumulative) + "\n";
+      out += "rask_request_duration_seconds_bucket{script=\"" + label + "\",le=\"" + Number(Buckets[i]) +
+             "\"} " + std::to_string(cumulative) + "\n";
     }
-    out += "rask_request_duration_seconds_bucket{script=\"" + label + "\",le=\"+Inf\"} " + std::to_string(h.count) + "\n";
+    out += "rask_request_duration_seconds_bucket{script=\"" + label + "\",le=\"+Inf\"} " +
+           std::to_string(h.count) + "\n";
     out += "rask_request_duration_seconds_sum{script=\"" + label + "\"} " + Number(h.sum) + "\n";
     out += "rask_request_duration_seconds_count{script=\"" + label + "\"} " + std::to_string(h.count) + "\n";
   }

@@ -14,7 +14,9 @@ namespace {
 constexpr int InitIndex = 4;
 constexpr std::size_t DataBaseIndex = 2;
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 bool IsFormContentType(std::string_view type) {
   if (type.empty()) {
@@ -50,9 +52,12 @@ ScriptReply Plain(int status, std::string body, std::string result) {
 
 }  // namespace
 
-ScriptRouter::ScriptRouter(const HandlerServices& services, std::array<std::string, 14> names, AccessLog* accessLog,
-                           Metrics* metricsSink)
-    : hostPath(services.settings.HostPath), scriptNames(std::move(names)), log(accessLog), metrics(metricsSink) {
+ScriptRouter::ScriptRouter(const HandlerServices& services, std::array<std::string, 14> names,
+                           AccessLog* accessLog, Metrics* metricsSink)
+    : hostPath(services.settings.HostPath),
+      scriptNames(std::move(names)),
+      log(accessLog),
+      metrics(metricsSink) {
   quickWritePath = hostPath + scriptNames[DataBaseIndex] + ".php";
   handlers[0] = std::make_unique<ke_Login>(services);
   handlers[1] = std::make_unique<ke_RegisterWithEmail>(services);
@@ -114,7 +119,8 @@ void ScriptRouter::Dispatch(const HttpRequest& request, std::string& script, Scr
     return;
   }
   if (!IsFormContentType(request.ContentType)) {
-    reply = Plain(415, "Send the fields URL-encoded (application/x-www-form-urlencoded).\n", "bad_content_type");
+    reply =
+        Plain(415, "Send the fields URL-encoded (application/x-www-form-urlencoded).\n", "bad_content_type");
     return;
   }
   auto form = net::DecodeForm(request.Body);
@@ -135,7 +141,8 @@ ScriptRouter::Answered ScriptRouter::Answer(const HttpRequest& request) {
 }
 
 HttpResponse ScriptRouter::Finish(const Answered& answered) {
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered.Start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - answered.Start).count();
   const ScriptReply& reply = answered.Reply;
   if (metrics != nullptr) {
     metrics->Record(answered.Script, reply.Result, reply.Status, seconds, reply.StoreFailed);

@@ -1,11 +1,10 @@
 #include "server/app/ServeOptions.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "protocol/Endpoints.h"
@@ -17,8 +16,9 @@ namespace {
 
 // The settings asset's field for each endpoint's script name, in endpoint order.
 constexpr std::array<const char*, 14> ScriptNameFields = {
-    "LoginPhp",  "RegisterPhp", "DataBasePhp",    "RankingPhp",     "InitPhp",     "BanListPhp", "BanPhp",
-    "ResetPassword", "ChangePassword", "RequestUser", "SupportPhp", "DataBaseCreator", "ClanPhp", "ShopPhp"};
+    "LoginPhp",   "RegisterPhp",     "DataBasePhp",   "RankingPhp",     "InitPhp",
+    "BanListPhp", "BanPhp",          "ResetPassword", "ChangePassword", "RequestUser",
+    "SupportPhp", "DataBaseCreator", "ClanPhp",       "ShopPhp"};
 
 Result<std::string> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,8 +35,8 @@ Result<T> ParseNumber(const std::string& option, const std::string& text, T min,
   T value{};
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size() || value < min || value > max) {
-    return MakeError(ErrorCode::Invalid, option + " expects a whole number from " + std::to_string(min) + " to " +
-                                             std::to_string(max) + ", not \"" + text + "\"");
+    return MakeError(ErrorCode::Invalid, option + " expects a whole number from " + std::to_string(min) +
+                                             " to " + std::to_string(max) + ", not \"" + text + "\"");
   }
   return value;
 }
@@ -48,7 +48,8 @@ Status ApplyContentDefaults(ServeOptions& options) {
   if (gameData) {
     const auto doc = nlohmann::json::parse(gameData.Value(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-      return MakeError(ErrorCode::Corrupt, (options.ContentFolder / "GameData.json").string() + " is not a JSON object");
+      return MakeError(ErrorCode::Corrupt,
+                       (options.ContentFolder / "GameData.json").string() + " is not a JSON object");
     }
     if (!options.GameVersion && doc.contains("GameVersion") && doc["GameVersion"].is_string()) {
       options.GameVersion = doc["GameVersion"].get<std::string>();
@@ -206,9 +207,11 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (arg == "--secret" || arg == "--secret-key" || arg == "--receipt-key" || arg == "--smtp-password") {
-      return MakeError(ErrorCode::Invalid, arg + " is not accepted: secrets on the command line are visible to every "
-                                                 "user of the machine; use the matching -file option or the "
-                                                 "environment");
+      return MakeError(ErrorCode::Invalid,
+                       arg +
+                           " is not accepted: secrets on the command line are visible to every "
+                           "user of the machine; use the matching -file option or the "
+                           "environment");
     }
     if (arg.rfind("--", 0) != 0) {
       return MakeError(ErrorCode::Invalid, "unexpected argument \"" + arg + "\" (see rask serve --help)");
@@ -274,10 +277,14 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
       publicUrlGiven = true;
     } else if (arg == "--email-verification") {
       using V = HandlerSettings::Verification;
-      if (value == "client") options.Handlers.EmailVerification = V::AsClientAsks;
-      else if (value == "always") options.Handlers.EmailVerification = V::Always;
-      else if (value == "never") options.Handlers.EmailVerification = V::Never;
-      else return MakeError(ErrorCode::Invalid, "--email-verification expects client, always or never");
+      if (value == "client")
+        options.Handlers.EmailVerification = V::AsClientAsks;
+      else if (value == "always")
+        options.Handlers.EmailVerification = V::Always;
+      else if (value == "never")
+        options.Handlers.EmailVerification = V::Never;
+      else
+        return MakeError(ErrorCode::Invalid, "--email-verification expects client, always or never");
     } else if (arg == "--starting-coins") {
       auto coins = ParseNumber<std::int32_t>(arg, value, 0, std::numeric_limits<std::int32_t>::max());
       if (!coins) return coins.Err();

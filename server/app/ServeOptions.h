@@ -22,19 +22,19 @@
 namespace rask::server {
 
 struct ServeOptions {
-  HttpServerOptions Http;                  // --listen, --threads, --max-connections, --timeout, --max-body, TLS
+  HttpServerOptions Http;  // --listen, --threads, --max-connections, --timeout, --max-body, TLS
   std::string DatabaseUrl = "sqlite:rask.db";
   std::filesystem::path ContentFolder = "content";
-  std::optional<std::string> GameVersion;  // --game-version; else content/GameData.json, else "1.0"
+  std::optional<std::string> GameVersion;     // --game-version; else content/GameData.json, else "1.0"
   std::optional<std::int32_t> StartingCoins;  // --starting-coins; else GameData.json, else 0
   std::array<std::string, 14> ScriptNames;    // from content/LoginDataBasePro.json when present
-  HandlerSettings Handlers;                // secret, host path, e-mail rules, prices
-  MailSettings Mail;                       // --outbox, --smtp-url, --smtp-user, --mail-from
-  std::string ReceiptKey;                  // empty: coin-pack purchases are refused
+  HandlerSettings Handlers;                   // secret, host path, e-mail rules, prices
+  MailSettings Mail;                          // --outbox, --smtp-url, --smtp-user, --mail-from
+  std::string ReceiptKey;                     // empty: coin-pack purchases are refused
   Argon2Params Argon2;
   SignInLimits Limits;
   std::string MetricsListen = "127.0.0.1:9464";  // "off" disables
-  std::string AccessLogPath = "-";         // "-" stdout, "off", or a file
+  std::string AccessLogPath = "-";               // "-" stdout, "off", or a file
   bool Help = false;
 };
 

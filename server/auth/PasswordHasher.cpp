@@ -14,13 +14,13 @@ constexpr std::size_t HashBytes = 32;
 
 Result<std::string> HashWithSalt(const Argon2Params& params, std::string_view password,
                                  const std::vector<std::uint8_t>& salt) {
-  const std::size_t encodedLength =
-      argon2_encodedlen(params.Iterations, params.MemoryKiB, params.Parallelism, static_cast<std::uint32_t>(salt.size()),
-                        static_cast<std::uint32_t>(HashBytes), Argon2_id);
+  const std::size_t encodedLength = argon2_encodedlen(params.Iterations, params.MemoryKiB, params.Parallelism,
+                                                      static_cast<std::uint32_t>(salt.size()),
+                                                      static_cast<std::uint32_t>(HashBytes), Argon2_id);
   std::string encoded(encodedLength, '\0');
-  const int rc = argon2id_hash_encoded(params.Iterations, params.MemoryKiB, params.Parallelism, password.data(),
-                                       password.size(), salt.data(), salt.size(), HashBytes, encoded.data(),
-                                       encoded.size());
+  const int rc = argon2id_hash_encoded(params.Iterations, params.MemoryKiB, params.Parallelism,
+                                       password.data(), password.size(), salt.data(), salt.size(), HashBytes,
+                                       encoded.data(), encoded.size());
   if (rc != ARGON2_OK) {
     return MakeError(ErrorCode::Internal, std::string("argon2id: ") + argon2_error_message(rc));
   }

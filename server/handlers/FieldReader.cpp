@@ -11,13 +11,14 @@ Result<std::string> FieldReader::Text(std::string_view name, std::size_t maxByte
     return MakeError(ErrorCode::Invalid, "missing field \"" + std::string(name) + "\"");
   }
   if (value->size() > maxBytes) {
-    return MakeError(ErrorCode::Invalid,
-                     "field \"" + std::string(name) + "\" is longer than " + std::to_string(maxBytes) + " bytes");
+    return MakeError(ErrorCode::Invalid, "field \"" + std::string(name) + "\" is longer than " +
+                                             std::to_string(maxBytes) + " bytes");
   }
   return std::string(*value);
 }
 
-Result<std::string> FieldReader::TextOr(std::string_view name, std::size_t maxBytes, std::string_view fallback) const {
+Result<std::string> FieldReader::TextOr(std::string_view name, std::size_t maxBytes,
+                                        std::string_view fallback) const {
   if (!Has(name)) {
     return std::string(fallback);
   }
@@ -43,7 +44,9 @@ Result<std::int32_t> FieldReader::IntOr(std::string_view name, std::int32_t fall
   return Int(name);
 }
 
-bool FieldReader::Has(std::string_view name) const { return protocol::Form::FieldValue(fields, name).has_value(); }
+bool FieldReader::Has(std::string_view name) const {
+  return protocol::Form::FieldValue(fields, name).has_value();
+}
 
 namespace {
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is invalid
@@ -105,7 +108,8 @@ Status CheckShownText(std::string_view text, std::string_view what, std::size_t 
     return MakeError(ErrorCode::Invalid, std::string(what) + " is empty");
   }
   if (text.size() > maxBytes) {
-    return MakeError(ErrorCode::Invalid, std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
+    return MakeError(ErrorCode::Invalid,
+                     std::string(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
   }
   if (!IsStorableText(text)) {
     return MakeError(ErrorCode::Invalid, std::string(what) + " holds a character that is not allowed");

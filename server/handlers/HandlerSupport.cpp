@@ -37,8 +37,8 @@ Result<std::string> FormatAccountRecord(const Account& account) {
   auto purchases = protocol::DecompilePurchases(account.Purchases);
   if (!purchases) {
     // Lists are checked before they are stored, so this is a damaged row.
-    return MakeError(ErrorCode::Corrupt, "the stored purchases list of account " + std::to_string(account.Id) +
-                                             " is malformed");
+    return MakeError(ErrorCode::Corrupt,
+                     "the stored purchases list of account " + std::to_string(account.Id) + " is malformed");
   }
   record.Purchases = std::move(purchases).Value();
   record.MetaDataJson = account.MetaData;

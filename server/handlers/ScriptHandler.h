@@ -23,10 +23,10 @@ class SignInLimiter;
 
 // Deployment values the handlers read; filled by the serve command.
 struct HandlerSettings {
-  std::string SecretKey;                // shared with the game clients; never logged
+  std::string SecretKey;                   // shared with the game clients; never logged
   std::string DefaultGameVersion = "1.0";  // until an operator stores another
-  std::string PublicBaseUrl;            // e.g. "https://game.example.org"; for e-mailed links
-  std::string HostPath = "/php/";       // folder of the scripts, with both slashes
+  std::string PublicBaseUrl;               // e.g. "https://game.example.org"; for e-mailed links
+  std::string HostPath = "/php/";          // folder of the scripts, with both slashes
   // E-mail verification: Always, Never, or as the registering client asks.
   enum class Verification { AsClientAsks, Always, Never };
   Verification EmailVerification = Verification::AsClientAsks;
@@ -57,8 +57,8 @@ struct ScriptRequest {
 struct ScriptReply {
   int Status = 200;
   std::string Body;
-  std::string Kind;    // request kind for the log, e.g. "typ=1"; empty when the script has one
-  std::string Result;  // reply token or code for the log and metrics, e.g. "success", "2", "bad_hash"
+  std::string Kind;          // request kind for the log, e.g. "typ=1"; empty when the script has one
+  std::string Result;        // reply token or code for the log and metrics, e.g. "success", "2", "bad_hash"
   bool StoreFailed = false;  // the store reported an error (counted apart)
 };
 

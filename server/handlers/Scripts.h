@@ -10,7 +10,7 @@ namespace rask::server {
 #define RASK_SCRIPT_HANDLER(Name)                                      \
   class Name final : public ScriptHandler {                            \
    public:                                                             \
-    explicit Name(const HandlerServices& shared) : services(shared) {}        \
+    explicit Name(const HandlerServices& shared) : services(shared) {} \
     ScriptReply Handle(const ScriptRequest& request) override;         \
                                                                        \
    private:                                                            \

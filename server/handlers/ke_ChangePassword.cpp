@@ -21,7 +21,8 @@ ScriptReply ke_ChangePassword::Handle(const ScriptRequest& request) {
   const FieldReader fields(request.Form);
   auto id = fields.Int(pf::Id);
   if (!id) return reply::BadRequest(id.ErrorText());
-  if (!RequestHashMatches(request, protocol::subject::PasswordChange(id.Value()), services.settings.SecretKey)) {
+  if (!RequestHashMatches(request, protocol::subject::PasswordChange(id.Value()),
+                          services.settings.SecretKey)) {
     return reply::BadHash();
   }
   auto current = fields.Text(pf::Password, limit::Password);

@@ -22,14 +22,22 @@ namespace {
 
 ScriptReply OutcomeReply(const ClanResult& result) {
   switch (result.Outcome) {
-    case ClanOutcome::Done: return reply::Token(tok::Done);
-    case ClanOutcome::NotFound: return reply::Refused("Clan or player not found.", "not_found");
-    case ClanOutcome::NameTaken: return reply::Refused("A clan with this name already exists.", "name_taken");
-    case ClanOutcome::AlreadyInClan: return reply::Refused("The player is already in a clan.", "already_in_clan");
-    case ClanOutcome::NotMember: return reply::Refused("The player is not a member of this clan.", "not_member");
-    case ClanOutcome::NotAllowed: return reply::Refused("Your clan role does not allow this.", "not_allowed");
-    case ClanOutcome::Insufficient: return reply::Refused("Not enough coins to create a clan.", "insufficient");
-    case ClanOutcome::NoInvitation: return reply::Refused("There is no invitation from this clan.", "no_invitation");
+    case ClanOutcome::Done:
+      return reply::Token(tok::Done);
+    case ClanOutcome::NotFound:
+      return reply::Refused("Clan or player not found.", "not_found");
+    case ClanOutcome::NameTaken:
+      return reply::Refused("A clan with this name already exists.", "name_taken");
+    case ClanOutcome::AlreadyInClan:
+      return reply::Refused("The player is already in a clan.", "already_in_clan");
+    case ClanOutcome::NotMember:
+      return reply::Refused("The player is not a member of this clan.", "not_member");
+    case ClanOutcome::NotAllowed:
+      return reply::Refused("Your clan role does not allow this.", "not_allowed");
+    case ClanOutcome::Insufficient:
+      return reply::Refused("Not enough coins to create a clan.", "insufficient");
+    case ClanOutcome::NoInvitation:
+      return reply::Refused("There is no invitation from this clan.", "no_invitation");
   }
   return reply::StoreError("unknown clan outcome");
 }
@@ -87,10 +95,12 @@ ScriptReply Create(const HandlerServices& s, const FieldReader& fields) {
   if (!description.Value().empty() && !IsStorableText(description.Value())) {
     return reply::Refused("The clan description holds a character that is not allowed.", "invalid_text");
   }
-  auto created = s.store.CreateClan(actor.Value(), name.Value(), description.Value(), s.settings.CreateClanPrice);
+  auto created =
+      s.store.CreateClan(actor.Value(), name.Value(), description.Value(), s.settings.CreateClanPrice);
   if (!created) return ReplyForStoreError(created.Err());
   if (created.Value().Outcome != ClanOutcome::Done) return OutcomeReply(created.Value());
-  return reply::Ok(protocol::FormatClanCreated({created.Value().ClanId, created.Value().Coins}), std::string(tok::Done));
+  return reply::Ok(protocol::FormatClanCreated({created.Value().ClanId, created.Value().Coins}),
+                   std::string(tok::Done));
 }
 
 ScriptReply Mutation(const HandlerServices& s, ClanType type, const FieldReader& fields) {
@@ -144,17 +154,27 @@ ScriptReply ke_Clan::Handle(const ScriptRequest& request) {
       case ClanType::Info:
       case ClanType::Members:
       case ClanType::Search:
-      case ClanType::Top: result = Query(services, kind, fields); break;
-      case ClanType::Create: result = Create(services, fields); break;
+      case ClanType::Top:
+        result = Query(services, kind, fields);
+        break;
+      case ClanType::Create:
+        result = Create(services, fields);
+        break;
       case ClanType::Kick:
       case ClanType::Promote:
       case ClanType::Demote:
       case ClanType::Invite:
       case ClanType::Accept:
       case ClanType::Decline:
-      case ClanType::Leave: result = Mutation(services, kind, fields); break;
-      case ClanType::Score: result = Score(services, fields); break;
-      default: result = reply::BadRequest("unknown \"type\" " + std::to_string(type.Value())); break;
+      case ClanType::Leave:
+        result = Mutation(services, kind, fields);
+        break;
+      case ClanType::Score:
+        result = Score(services, fields);
+        break;
+      default:
+        result = reply::BadRequest("unknown \"type\" " + std::to_string(type.Value()));
+        break;
     }
   }
   result.Kind = "type=" + std::to_string(type.Value());

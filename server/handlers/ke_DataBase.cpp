@@ -135,7 +135,8 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   if (!purchase) return reply::BadRequest("\"data\" is not a coin purchase: " + purchase.ErrorText());
   auto validated = s.receipts.Validate(purchase.Value().receipt);
   if (!validated) {
-    return reply::Refused("The purchase could not be verified: " + validated.ErrorText() + ".", "bad_receipt");
+    return reply::Refused("The purchase could not be verified: " + validated.ErrorText() + ".",
+                          "bad_receipt");
   }
   if (validated.Value().ProductId != purchase.Value().productID) {
     return reply::Refused("The receipt is for another product.", "bad_receipt");
@@ -184,7 +185,8 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   auto key = fields.Text(pf::Key, limit::ValueKey);
   auto data = fields.Text(pf::Data, limit::Value);
   if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());
-  if (!IsValueKey(key.Value())) return reply::BadRequest("the key must be 1-64 characters of A-Z a-z 0-9 _ - .");
+  if (!IsValueKey(key.Value()))
+    return reply::BadRequest("the key must be 1-64 characters of A-Z a-z 0-9 _ - .");
   std::string value = data.Value();
   if (key.Value() == protocol::MetaDataKey) {
     // The metadata travels inside the user record: store it in the one
@@ -208,14 +210,30 @@ ScriptReply ke_DataBase::Handle(const ScriptRequest& request) {
   if (!typ) return reply::BadRequest(typ.ErrorText());
   ScriptReply result;
   switch (static_cast<DataBaseTyp>(typ.Value())) {
-    case DataBaseTyp::Progress: result = Progress(services, request, fields); break;
-    case DataBaseTyp::PlayTime: result = PlayTime(services, request, fields); break;
-    case DataBaseTyp::NickChange: result = NickChange(services, request, fields); break;
-    case DataBaseTyp::FriendList: result = Friends(services, request, fields); break;
-    case DataBaseTyp::CoinsSet: result = CoinsSet(services, request, fields); break;
-    case DataBaseTyp::CoinPurchase: result = CoinPurchase(services, request, fields); break;
-    case DataBaseTyp::SaveValue: result = SaveValue(services, request, fields); break;
-    default: result = reply::BadRequest("unknown \"typ\" " + std::to_string(typ.Value())); break;
+    case DataBaseTyp::Progress:
+      result = Progress(services, request, fields);
+      break;
+    case DataBaseTyp::PlayTime:
+      result = PlayTime(services, request, fields);
+      break;
+    case DataBaseTyp::NickChange:
+      result = NickChange(services, request, fields);
+      break;
+    case DataBaseTyp::FriendList:
+      result = Friends(services, request, fields);
+      break;
+    case DataBaseTyp::CoinsSet:
+      result = CoinsSet(services, request, fields);
+      break;
+    case DataBaseTyp::CoinPurchase:
+      result = CoinPurchase(services, request, fields);
+      break;
+    case DataBaseTyp::SaveValue:
+      result = SaveValue(services, request, fields);
+      break;
+    default:
+      result = reply::BadRequest("unknown \"typ\" " + std::to_string(typ.Value()));
+      break;
   }
   result.Kind = "typ=" + std::to_string(typ.Value());
   return result;

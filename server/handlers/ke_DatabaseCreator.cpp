@@ -20,8 +20,8 @@ ScriptReply ke_DatabaseCreator::Handle(const ScriptRequest& request) {
   auto status = services.store.GetSchemaStatus();
   if (!status) return ReplyForStoreError(status.Err());
   const SchemaStatus& s = status.Value();
-  return reply::Ok(std::string(protocol::token::Success) + "|" + s.Backend + "|" + std::to_string(s.Version) + "|" +
-                       std::to_string(s.LatestVersion) + "|" + std::to_string(s.Accounts),
+  return reply::Ok(std::string(protocol::token::Success) + "|" + s.Backend + "|" + std::to_string(s.Version) +
+                       "|" + std::to_string(s.LatestVersion) + "|" + std::to_string(s.Accounts),
                    std::string(protocol::token::Success));
 }
 

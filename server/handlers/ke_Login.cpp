@@ -59,7 +59,8 @@ ScriptReply ke_Login::Handle(const ScriptRequest& request) {
     if (!ban) {
       return ReplyForStoreError(ban.Err());
     }
-    const std::string reason = ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
+    const std::string reason =
+        ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
     return reply::Refused("This account is banned: " + reason + ".", "banned");
   }
   if (account.SavedIp != request.PeerAddress) {

@@ -28,8 +28,8 @@ ScriptReply ke_Ranking::Handle(const ScriptRequest& request) {
   protocol::RankingReply ranking;
   std::int64_t place = 0;
   for (const auto& player : players.Value()) {
-    ranking.Lines.push_back({++place, player.Nick, player.Kills, player.Deaths, player.Score, player.PlayTime,
-                             player.ClanId});
+    ranking.Lines.push_back(
+        {++place, player.Nick, player.Kills, player.Deaths, player.Score, player.PlayTime, player.ClanId});
   }
   if (!name.Value().empty()) {
     auto own = services.store.PlayerRank(name.Value());

@@ -67,8 +67,8 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
   auto multiEmail = fields.IntOr(pf::MultiEmail, 0);
   auto verification = fields.IntOr(pf::EmailVerification, 1);
   if (!nick || !email || !multiEmail || !verification) {
-    return reply::BadRequest(!nick ? nick.ErrorText()
-                             : !email ? email.ErrorText()
+    return reply::BadRequest(!nick         ? nick.ErrorText()
+                             : !email      ? email.ErrorText()
                              : !multiEmail ? multiEmail.ErrorText()
                                            : verification.ErrorText());
   }
@@ -120,8 +120,8 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     account.VerificationToken = crypto::ToHex(random.Value());
     // Sent before the account exists: when the relay refuses, nothing is
     // left behind that the player could neither activate nor register again.
-    if (auto sent = services.mailer.Send(VerificationMail(services.settings, account.Email, account.Name,
-                                                          account.VerificationToken));
+    if (auto sent = services.mailer.Send(
+            VerificationMail(services.settings, account.Email, account.Name, account.VerificationToken));
         !sent) {
       std::fprintf(stderr, "rask serve: verification mail not sent: %s\n", sent.ErrorText().c_str());
       return CodeReply(LoginErrorCode::EmailNotSend);

@@ -75,8 +75,10 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
   const ScriptReply same = reply::Token(tok::Success);
 
   auto perAccount = s.limiter.CountWithin("reset:" + name.Value(), s.settings.ResetRequestsPerHour);
-  auto perAddress = s.limiter.CountWithin("reset-ip:" + request.PeerAddress, 4 * s.settings.ResetRequestsPerHour);
-  if (!perAccount || !perAddress) return ReplyForStoreError(!perAccount ? perAccount.Err() : perAddress.Err());
+  auto perAddress =
+      s.limiter.CountWithin("reset-ip:" + request.PeerAddress, 4 * s.settings.ResetRequestsPerHour);
+  if (!perAccount || !perAddress)
+    return ReplyForStoreError(!perAccount ? perAccount.Err() : perAddress.Err());
   if (!perAccount.Value() || !perAddress.Value()) {
     ScriptReply limited = same;
     limited.Result = "rate_limited";  // the caller still sees "success"
@@ -85,7 +87,8 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
 
   auto account = s.store.FindAccountByName(name.Value());
   if (!account) return ReplyForStoreError(account.Err());
-  if (!account.Value() || account.Value()->Email.empty() || !SameAddress(account.Value()->Email, email.Value())) {
+  if (!account.Value() || account.Value()->Email.empty() ||
+      !SameAddress(account.Value()->Email, email.Value())) {
     return same;
   }
   auto key = NewResetKey();
@@ -96,10 +99,11 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
   MailMessage mail;
   mail.To = account.Value()->Email;
   mail.Subject = "Your R.A.S.K password reset key";
-  mail.Body = "Hello " + account.Value()->Name + ",\n\nyour password reset key is:\n\n    " + key.Value() +
-              "\n\nType it into the game within " + std::to_string(s.settings.ResetKeyLifetimeSeconds / 60) +
-              " minutes to choose a new password. It works once; asking for a new key makes this one invalid.\n"
-              "If you did not ask for it, ignore this message: your password stays as it is.\n";
+  mail.Body =
+      "Hello " + account.Value()->Name + ",\n\nyour password reset key is:\n\n    " + key.Value() +
+      "\n\nType it into the game within " + std::to_string(s.settings.ResetKeyLifetimeSeconds / 60) +
+      " minutes to choose a new password. It works once; asking for a new key makes this one invalid.\n"
+      "If you did not ask for it, ignore this message: your password stays as it is.\n";
   if (auto sent = s.mailer.Send(mail); !sent) {
     std::fprintf(stderr, "rask serve: reset key mail not sent: %s\n", sent.ErrorText().c_str());
   }
@@ -115,7 +119,8 @@ ScriptReply ResetWithKey(const HandlerServices& s, const ScriptRequest& request,
   auto password = fields.Text(pf::Password, limit::Password);
   auto key = fields.Text(pf::Key, limit::ResetKey);
   if (!password || !key) return reply::BadRequest(!password ? password.ErrorText() : key.ErrorText());
-  if (password.Value().empty()) return reply::Refused("The new password must not be empty.", "invalid_password");
+  if (password.Value().empty())
+    return reply::Refused("The new password must not be empty.", "invalid_password");
 
   auto guesses = s.limiter.CountWithin("reset-key:" + name.Value(), ResetGuessesPerWindow);
   if (!guesses) return ReplyForStoreError(guesses.Err());
@@ -129,7 +134,8 @@ ScriptReply ResetWithKey(const HandlerServices& s, const ScriptRequest& request,
   if (!reset.Value()) {
     return reply::Refused("The reset key is wrong or has expired, please request a new one.", "bad_key");
   }
-  if (auto cleared = s.limiter.RecordSuccess(name.Value()); !cleared) return ReplyForStoreError(cleared.Err());
+  if (auto cleared = s.limiter.RecordSuccess(name.Value()); !cleared)
+    return ReplyForStoreError(cleared.Err());
   return reply::Token(tok::Success);
 }
 
@@ -141,9 +147,15 @@ ScriptReply ke_ResetPassword::Handle(const ScriptRequest& request) {
   if (!step) return reply::BadRequest(step.ErrorText());
   ScriptReply result;
   switch (static_cast<protocol::ResetStep>(step.Value())) {
-    case protocol::ResetStep::RequestKey: result = RequestKey(services, request, fields); break;
-    case protocol::ResetStep::Reset: result = ResetWithKey(services, request, fields); break;
-    default: result = reply::BadRequest("unknown \"step\" " + std::to_string(step.Value())); break;
+    case protocol::ResetStep::RequestKey:
+      result = RequestKey(services, request, fields);
+      break;
+    case protocol::ResetStep::Reset:
+      result = ResetWithKey(services, request, fields);
+      break;
+    default:
+      result = reply::BadRequest("unknown \"step\" " + std::to_string(step.Value()));
+      break;
   }
   result.Kind = "step=" + std::to_string(step.Value());
   return result;

@@ -25,7 +25,8 @@ ScriptReply ke_Shop::Handle(const ScriptRequest& request) {
   const FieldReader fields(request.Form);
   auto name = fields.Text(pf::Name, limit::Name);
   if (!name) return reply::BadRequest(name.ErrorText());
-  if (!RequestHashMatches(request, protocol::subject::ShopPurchase(name.Value()), services.settings.SecretKey)) {
+  if (!RequestHashMatches(request, protocol::subject::ShopPurchase(name.Value()),
+                          services.settings.SecretKey)) {
     return reply::BadHash();
   }
   auto id = fields.Int(pf::Id);
@@ -42,7 +43,9 @@ ScriptReply ke_Shop::Handle(const ScriptRequest& request) {
   auto sent = protocol::DecompilePurchases(line.Value());
   if (!sent) return reply::BadRequest("\"line\" is not a purchases list");
   auto owned = protocol::DecompilePurchases(account.Value()->Purchases);
-  if (!owned) return reply::StoreError("the stored purchases list of account " + std::to_string(id.Value()) + " is malformed");
+  if (!owned)
+    return reply::StoreError("the stored purchases list of account " + std::to_string(id.Value()) +
+                             " is malformed");
 
   const auto& before = owned.Value();
   const auto& after = sent.Value();
@@ -55,7 +58,8 @@ ScriptReply ke_Shop::Handle(const ScriptRequest& request) {
   }
   const auto price = services.shop.PriceOf(item);
   if (!price) return reply::Refused("This item is not for sale.", "not_for_sale");
-  if (coins.Value() != *price) return reply::Refused("The price does not match the shop's price.", "wrong_price");
+  if (coins.Value() != *price)
+    return reply::Refused("The price does not match the shop's price.", "wrong_price");
 
   // The list is stored in its canonical form, whatever spacing the client used.
   const std::string newLine = protocol::CompilePurchases(after);
@@ -63,11 +67,14 @@ ScriptReply ke_Shop::Handle(const ScriptRequest& request) {
   auto bought = services.store.BuyItem(id.Value(), account.Value()->Purchases, newLine, *price, reference);
   if (!bought) return ReplyForStoreError(bought.Err());
   switch (bought.Value().Outcome) {
-    case ShopOutcome::Bought: return reply::Token(protocol::token::Done);
-    case ShopOutcome::Insufficient: return reply::Refused("Not enough coins.", "insufficient");
+    case ShopOutcome::Bought:
+      return reply::Token(protocol::token::Done);
+    case ShopOutcome::Insufficient:
+      return reply::Refused("Not enough coins.", "insufficient");
     case ShopOutcome::LineChanged:
       return reply::Refused("Your purchases changed meanwhile, please reopen the shop.", "line_changed");
-    case ShopOutcome::NotFound: return reply::Refused("User not found.", "not_found");
+    case ShopOutcome::NotFound:
+      return reply::Refused("User not found.", "not_found");
   }
   return reply::StoreError("unknown shop outcome");
 }

@@ -38,7 +38,8 @@ ScriptReply Check(const HandlerServices& s, const std::string& nick) {
   if (!ticket) return ReplyForStoreError(ticket.Err());
   if (!ticket.Value()) return reply::Ok(std::string(protocol::SupportNoTicket), "none");
   const Ticket& open = *ticket.Value();
-  return reply::Ok(protocol::FormatSupportOpenTicket(open.Content, open.Answer, open.Id), std::string(tok::Reply));
+  return reply::Ok(protocol::FormatSupportOpenTicket(open.Content, open.Answer, open.Id),
+                   std::string(tok::Reply));
 }
 
 ScriptReply Close(const HandlerServices& s, const std::string& nick, const FieldReader& fields) {
@@ -61,10 +62,18 @@ ScriptReply ke_Support::Handle(const ScriptRequest& request) {
     result = reply::BadHash();
   } else {
     switch (static_cast<SupportType>(type.Value())) {
-      case SupportType::Submit: result = Submit(services, nick.Value(), fields); break;
-      case SupportType::Check: result = Check(services, nick.Value()); break;
-      case SupportType::Close: result = Close(services, nick.Value(), fields); break;
-      default: result = reply::BadRequest("unknown \"type\" " + std::to_string(type.Value())); break;
+      case SupportType::Submit:
+        result = Submit(services, nick.Value(), fields);
+        break;
+      case SupportType::Check:
+        result = Check(services, nick.Value());
+        break;
+      case SupportType::Close:
+        result = Close(services, nick.Value(), fields);
+        break;
+      default:
+        result = reply::BadRequest("unknown \"type\" " + std::to_string(type.Value()));
+        break;
     }
   }
   result.Kind = "type=" + std::to_string(type.Value());

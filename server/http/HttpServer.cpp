@@ -47,8 +47,8 @@ using RequestState = HttpCompletion::Slot;
 
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
                      const std::string& contentType) {
-  MHD_Response* response = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
-                                                           MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response =
+      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) {
     return MHD_NO;
   }
@@ -92,7 +92,8 @@ MHD_Result CollectQuery(void* cls, MHD_ValueKind, const char* key, const char* v
 }
 
 bool DeclaredLengthExceeds(MHD_Connection* connection, std::size_t limit) {
-  const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  const char* length =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
   if (length == nullptr) {
     return false;
   }
@@ -146,7 +147,8 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   request.Path = url;
   request.Body = std::move(state->body);
   request.PeerAddress = PeerAddressOf(connection);
-  const char* contentType = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+  const char* contentType =
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
   if (contentType != nullptr) {
     request.ContentType = contentType;
   }
@@ -210,9 +212,10 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
     return MakeError(ErrorCode::Unsupported, "this libmicrohttpd was built without TLS support");
   }
   if (!wantTls && !options.AllowPlainHttpOnAnyAddress && !IsLoopbackAddress(options.BindAddress)) {
-    return MakeError(ErrorCode::Refused, "plain HTTP on " + options.BindAddress +
-                                             " is refused: give a certificate and key, listen on loopback, or "
-                                             "allow plain HTTP explicitly");
+    return MakeError(ErrorCode::Refused,
+                     "plain HTTP on " + options.BindAddress +
+                         " is refused: give a certificate and key, listen on loopback, or "
+                         "allow plain HTTP explicitly");
   }
   if (options.Threads == 0 || options.MaxBodyBytes == 0) {
     return MakeError(ErrorCode::Invalid, "threads and the body limit must be at least 1");
@@ -274,7 +277,8 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
   impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
                                  MHD_OPTION_END);
   if (impl.daemon == nullptr) {
-    return MakeError(ErrorCode::Io, "cannot listen on " + options.BindAddress + ":" + std::to_string(options.Port) +
+    return MakeError(ErrorCode::Io, "cannot listen on " + options.BindAddress + ":" +
+                                        std::to_string(options.Port) +
                                         " (address in use, no permission, or a bad certificate or key)");
   }
   const MHD_DaemonInfo* info = MHD_get_daemon_info(impl.daemon, MHD_DAEMON_INFO_BIND_PORT);

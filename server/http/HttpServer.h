@@ -21,10 +21,10 @@
 namespace rask::server {
 
 struct HttpRequest {
-  std::string Method;       // "GET", "POST", ...
-  std::string Path;         // URL path without the query string
+  std::string Method;                                      // "GET", "POST", ...
+  std::string Path;                                        // URL path without the query string
   std::vector<std::pair<std::string, std::string>> Query;  // decoded query arguments, in order
-  std::string ContentType;  // value of the Content-Type header, or empty
+  std::string ContentType;                                 // value of the Content-Type header, or empty
   std::string Body;         // raw body bytes (at most HttpServerOptions::MaxBodyBytes)
   std::string PeerAddress;  // the client's IP address as text ("127.0.0.1", "::1")
 };
@@ -61,14 +61,14 @@ struct HttpOffload {
 };
 
 struct HttpServerOptions {
-  std::string BindAddress = "127.0.0.1";  // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
-  std::uint16_t Port = 0;                 // 0 picks a free port (see HttpServer::Port)
-  unsigned Threads = 4;                   // size of the epoll thread pool
-  unsigned ConnectionLimit = 8192;        // open connections at most; more are refused
-  unsigned ConnectionTimeoutSeconds = 30; // idle keep-alive and trickling clients are closed
-  std::size_t MaxBodyBytes = 64 * 1024;   // larger bodies get 413 without being buffered
+  std::string BindAddress = "127.0.0.1";          // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
+  std::uint16_t Port = 0;                         // 0 picks a free port (see HttpServer::Port)
+  unsigned Threads = 4;                           // size of the epoll thread pool
+  unsigned ConnectionLimit = 8192;                // open connections at most; more are refused
+  unsigned ConnectionTimeoutSeconds = 30;         // idle keep-alive and trickling clients are closed
+  std::size_t MaxBodyBytes = 64 * 1024;           // larger bodies get 413 without being buffered
   std::size_t ConnectionMemoryBytes = 16 * 1024;  // per-connection buffer for headers and body chunks
-  std::string CertificatePem;             // with KeyPem: serve HTTPS
+  std::string CertificatePem;                     // with KeyPem: serve HTTPS
   std::string KeyPem;
   bool AllowPlainHttpOnAnyAddress = false;  // without TLS only loopback is accepted otherwise
 };

@@ -48,7 +48,8 @@ bool IsPlausibleEmail(const std::string& address) {
     return false;
   }
   const auto at = address.find('@');
-  if (at == std::string::npos || at == 0 || at + 1 >= address.size() || address.find('@', at + 1) != std::string::npos) {
+  if (at == std::string::npos || at == 0 || at + 1 >= address.size() ||
+      address.find('@', at + 1) != std::string::npos) {
     return false;
   }
   return std::none_of(address.begin(), address.end(), [](char c) {
@@ -64,7 +65,9 @@ std::string ComposeMail(const std::string& from, const MailMessage& message) {
   text += "From: <" + from + ">\r\n";
   text += "To: <" + message.To + ">\r\n";
   text += "Subject: " + message.Subject + "\r\n";
-  text += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
+  text +=
+      "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: "
+      "8bit\r\n\r\n";
   // Normalise line ends and escape a leading "." (SMTP's end of data).
   std::string line;
   for (std::size_t i = 0; i <= message.Body.size(); ++i) {
@@ -101,7 +104,8 @@ Status OutboxMailer::Send(const MailMessage& message) {
   }
   // Nanoseconds in the name keep the files in sending order when listed.
   const auto at = std::chrono::system_clock::now();
-  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count() % 1000000000;
+  const auto nanos =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count() % 1000000000;
   char fraction[16];
   std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
   const std::string name =
@@ -112,7 +116,8 @@ Status OutboxMailer::Send(const MailMessage& message) {
   // 0600: the outbox holds reset keys and verification links.
   const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    return MakeError(ErrorCode::Io, "cannot write to the outbox " + folder.string() + ": " + std::strerror(errno));
+    return MakeError(ErrorCode::Io,
+                     "cannot write to the outbox " + folder.string() + ": " + std::strerror(errno));
   }
   std::size_t written = 0;
   while (written < text.size()) {
@@ -207,7 +212,8 @@ Result<std::unique_ptr<Mailer>> MakeMailer(const MailSettings& settings) {
   std::error_code ec;
   std::filesystem::create_directories(settings.OutboxFolder, ec);
   if (ec) {
-    return MakeError(ErrorCode::Io, "cannot create the outbox " + settings.OutboxFolder.string() + ": " + ec.message());
+    return MakeError(ErrorCode::Io,
+                     "cannot create the outbox " + settings.OutboxFolder.string() + ": " + ec.message());
   }
   return std::unique_ptr<Mailer>(std::make_unique<OutboxMailer>(settings.OutboxFolder, settings.From));
 }

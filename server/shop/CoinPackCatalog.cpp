@@ -1,9 +1,8 @@
 #include "server/shop/CoinPackCatalog.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace rask::server {

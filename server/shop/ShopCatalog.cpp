@@ -1,9 +1,8 @@
 #include "server/shop/ShopCatalog.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace rask::server {
@@ -29,21 +28,24 @@ Result<ShopCatalog> ShopCatalog::Parse(std::string_view json) {
   }
   std::vector<CatalogWeapon> weapons;
   for (const auto& entry : doc["Weapons"]) {
-    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("price") ||
-        !entry["price"].is_number_integer()) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+        !entry.contains("price") || !entry["price"].is_number_integer()) {
       return MakeError(ErrorCode::Corrupt, "weapon " + std::to_string(weapons.size()) +
                                                " needs a string \"name\" and an integer \"price\"");
     }
     const auto price = entry["price"].get<std::int64_t>();
-    if (price > std::numeric_limits<std::int32_t>::max() || price < std::numeric_limits<std::int32_t>::min()) {
-      return MakeError(ErrorCode::Corrupt, "weapon " + std::to_string(weapons.size()) + " has a price out of range");
+    if (price > std::numeric_limits<std::int32_t>::max() ||
+        price < std::numeric_limits<std::int32_t>::min()) {
+      return MakeError(ErrorCode::Corrupt,
+                       "weapon " + std::to_string(weapons.size()) + " has a price out of range");
     }
     CatalogWeapon weapon;
     weapon.Name = entry["name"].get<std::string>();
     weapon.Price = static_cast<std::int32_t>(price);
     if (entry.contains("purchasable")) {
       if (!entry["purchasable"].is_boolean()) {
-        return MakeError(ErrorCode::Corrupt, "weapon " + std::to_string(weapons.size()) + ": \"purchasable\" must be true or false");
+        return MakeError(ErrorCode::Corrupt, "weapon " + std::to_string(weapons.size()) +
+                                                 ": \"purchasable\" must be true or false");
       }
       weapon.Purchasable = entry["purchasable"].get<bool>();
     }

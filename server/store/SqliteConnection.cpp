@@ -61,7 +61,8 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const SqliteOpt
   if (mode.Value().Empty() || mode.Value().First().Text(0) != "wal") {
     return MakeError(ErrorCode::Io, "sqlite: " + options.Path + " cannot use write-ahead logging");
   }
-  if (Status s = conn->Plain(options.FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"); !s) {
+  if (Status s = conn->Plain(options.FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+      !s) {
     return s.Err();
   }
   return conn;

@@ -115,7 +115,8 @@ bool SqliteGroupCommit::RunUnit(Unit& unit) {
     result = MakeError(ErrorCode::Internal, "sqlite: the write ran out of memory");
   }
   if (!writer->InTransaction()) {
-    unit.outcome = result ? MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back") : result.Err();
+    unit.outcome =
+        result ? MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back") : result.Err();
     return false;
   }
   if (!result || !result.Value()) {
@@ -140,7 +141,8 @@ void SqliteGroupCommit::RunBatch(const std::vector<Unit*>& batch) {
       // The transaction is gone and took the earlier units' changes with it;
       // none of them has been acknowledged, so they fail with it.
       for (std::size_t k = first; k < i; ++k) {
-        if (batch[k]->outcome) batch[k]->outcome = MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back");
+        if (batch[k]->outcome)
+          batch[k]->outcome = MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back");
       }
       first = i + 1;
       begun = Begin();

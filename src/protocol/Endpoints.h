@@ -8,10 +8,20 @@
 
 namespace rask::protocol {
 
-inline constexpr std::array<std::string_view, 14> DefaultScriptNames = {
-    "ke_Login",   "ke_RegisterWithEmail", "ke_DataBase",       "ke_Ranking",        "ke_Init",
-    "ke_BanList", "ke_Ban",               "ke_ResetPassword",  "ke_ChangePassword", "ke_RequestUser",
-    "ke_Support", "ke_DatabaseCreator",   "ke_Clan",           "ke_Shop"};
+inline constexpr std::array<std::string_view, 14> DefaultScriptNames = {"ke_Login",
+                                                                        "ke_RegisterWithEmail",
+                                                                        "ke_DataBase",
+                                                                        "ke_Ranking",
+                                                                        "ke_Init",
+                                                                        "ke_BanList",
+                                                                        "ke_Ban",
+                                                                        "ke_ResetPassword",
+                                                                        "ke_ChangePassword",
+                                                                        "ke_RequestUser",
+                                                                        "ke_Support",
+                                                                        "ke_DatabaseCreator",
+                                                                        "ke_Clan",
+                                                                        "ke_Shop"};
 
 inline constexpr std::string_view UserLimitPath = "/php/custom_UserLimit.php";
 

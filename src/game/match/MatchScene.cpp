@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/widgets/SceneWidgets.h"
 #include "game/match/MatchRoom.h"
+#include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_MatchEnd.h"

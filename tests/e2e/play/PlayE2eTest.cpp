@@ -24,25 +24,11 @@ constexpr double RunLimit = 240.0;
 constexpr double BadInputLimit = 30.0;
 
 // The flows every run of five shows, with player 1 on the main path.
-const char* const EveryFlow[] = {"startup",
-                                 "register",
-                                 "enter-lobby",
-                                 "profile-nick",
-                                 "clan-create",
-                                 "match",
-                                 "remembered-sign-in",
-                                 "support-ticket",
-                                 "password-change",
-                                 "profile-sign-out",
-                                 "sign-in",
-                                 "support-check",
-                                 "sign-out",
-                                 "sign-in-new-password",
-                                 "guest",
-                                 "wrong-password",
-                                 "taken-name",
-                                 "facebook",
-                                 "facebook-again"};
+const char* const EveryFlow[] = {
+    "startup",        "register",           "enter-lobby",    "profile-nick",         "clan-create",
+    "match",          "remembered-sign-in", "support-ticket", "password-change",      "profile-sign-out",
+    "sign-in",        "support-check",      "sign-out",       "sign-in-new-password", "guest",
+    "wrong-password", "taken-name",         "facebook",       "facebook-again"};
 
 std::vector<std::string> ServeOptions(const std::string& folder) {
   std::filesystem::create_directories(folder);
@@ -115,9 +101,10 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
        {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
         "flow    startup completed", "type \"************\" into LoginCanvas/Panels/SignUp/Password",
         "status  Sign In success!", "scene   MainMenu (1)", "flow    profile-nick completed",
-        "scene   ClanMenu (3)", "flow    clan-create completed", "scene   Match (4)", "flow    match completed", "start   game process start 2",
-        "flow    remembered-sign-in completed", "status  Summited!", "flow    password-change completed",
-        "flow    support-check completed", "flow    sign-out completed", "start   game process start 3",
+        "scene   ClanMenu (3)", "flow    clan-create completed", "scene   Match (4)",
+        "flow    match completed", "start   game process start 2", "flow    remembered-sign-in completed",
+        "status  Summited!", "flow    password-change completed", "flow    support-check completed",
+        "flow    sign-out completed", "start   game process start 3",
         "flow    sign-in-new-password completed"}) {
     const std::size_t found = transcript.find(line, at);
     ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;

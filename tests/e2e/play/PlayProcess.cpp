@@ -21,9 +21,7 @@ std::filesystem::path BinaryDir() {
   return dir != nullptr ? dir : "build";
 }
 
-std::vector<std::string> Command() {
-  return {(BinaryDir() / "tools" / "rask" / "rask").string(), "play"};
-}
+std::vector<std::string> Command() { return {(BinaryDir() / "tools" / "rask" / "rask").string(), "play"}; }
 
 void Drain(int fd, std::string& into) {
   char buffer[8192];

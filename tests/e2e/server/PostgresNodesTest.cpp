@@ -30,9 +30,20 @@ TEST(PostgresNodes, TwoNodesShareOneDatabase) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   testing::TempFolder folder("rask-nodes");
   ::setenv("RASK_RECEIPT_KEY", ReceiptKey, 1);
-  const std::vector<std::string> options = {"--listen", "127.0.0.1:0", "--db", url, "--content", ContentDir().string(),
-                                            "--metrics", "off", "--outbox", (folder.Path() / "outbox").string(),
-                                            "--argon2-memory", "256", "--argon2-iterations", "1"};
+  const std::vector<std::string> options = {"--listen",
+                                            "127.0.0.1:0",
+                                            "--db",
+                                            url,
+                                            "--content",
+                                            ContentDir().string(),
+                                            "--metrics",
+                                            "off",
+                                            "--outbox",
+                                            (folder.Path() / "outbox").string(),
+                                            "--argon2-memory",
+                                            "256",
+                                            "--argon2-iterations",
+                                            "1"};
   ServerProcess a;
   ServerProcess b;
   ASSERT_TRUE(a.Start(options, Secret)) << a.Output();

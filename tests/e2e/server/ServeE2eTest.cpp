@@ -31,7 +31,8 @@ class ServeE2e : public ::testing::Test {
   static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   void SetUp() override {
     std::random_device rd;
-    folder = std::filesystem::temp_directory_path() / ("rask-e2e-" + std::to_string(rd()) + std::to_string(rd()));
+    folder =
+        std::filesystem::temp_directory_path() / ("rask-e2e-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "receipt.key") << ReceiptKey << "\n";
   }
@@ -41,9 +42,22 @@ class ServeE2e : public ::testing::Test {
   }
   std::string DbUrl() const { return "sqlite:" + (folder / "rask.db").string(); }
   std::vector<std::string> Options() const {
-    return {"--listen", "127.0.0.1:0", "--db", DbUrl(), "--content", ContentDir().string(), "--metrics",
-            "127.0.0.1:0", "--outbox", (folder / "outbox").string(), "--receipt-key-file",
-            (folder / "receipt.key").string(), "--argon2-memory", "256", "--argon2-iterations", "1"};
+    return {"--listen",
+            "127.0.0.1:0",
+            "--db",
+            DbUrl(),
+            "--content",
+            ContentDir().string(),
+            "--metrics",
+            "127.0.0.1:0",
+            "--outbox",
+            (folder / "outbox").string(),
+            "--receipt-key-file",
+            (folder / "receipt.key").string(),
+            "--argon2-memory",
+            "256",
+            "--argon2-iterations",
+            "1"};
   }
   Reply Post(const ServerProcess& server, const std::string& script, const protocol::Form& form) {
     const std::string body = form.Encode();
@@ -57,7 +71,8 @@ class ServeE2e : public ::testing::Test {
     data.Password = password;
     data.EmailVerification = 1;
     EXPECT_EQ(Post(server, "ke_RegisterWithEmail", protocol::RegistrationForm(data, Secret)).Body, "success");
-    auto record = protocol::ParseUserRecord(Post(server, "ke_Login", protocol::LoginForm(name, "pw-" + name)).Body);
+    auto record =
+        protocol::ParseUserRecord(Post(server, "ke_Login", protocol::LoginForm(name, "pw-" + name)).Body);
     EXPECT_TRUE(record) << name;
     return record ? record.Value().ID : 0;
   }
@@ -71,9 +86,11 @@ TEST_F(ServeE2e, ClientFlowAccessLogAndMetrics) {
 
   const Reply init = Http(server.BaseUrl() + "ke_Init.php");
   EXPECT_EQ(init.Body, "127.0.0.1|1.0");
-  EXPECT_EQ(Http(server.BaseUrl().substr(0, server.BaseUrl().size() - 5) + "/php/custom_UserLimit.php").Body, "0");
+  EXPECT_EQ(Http(server.BaseUrl().substr(0, server.BaseUrl().size() - 5) + "/php/custom_UserLimit.php").Body,
+            "0");
   const auto id = Register(server, "wendy");
-  EXPECT_EQ(Post(server, "ke_DataBase", protocol::ProgressSaveForm("wendy", 3, 1, 50, Secret)).Body, "success");
+  EXPECT_EQ(Post(server, "ke_DataBase", protocol::ProgressSaveForm("wendy", 3, 1, 50, Secret)).Body,
+            "success");
   EXPECT_EQ(Post(server, "ke_DataBase", protocol::CoinsSetForm(id, 700, Secret)).Body, "save");
   EXPECT_EQ(Post(server, "ke_Login", protocol::LoginForm("wendy", "wrong")).Body, "2");
   const std::string junk = "%%%";
@@ -82,7 +99,8 @@ TEST_F(ServeE2e, ClientFlowAccessLogAndMetrics) {
   const Reply metrics = Http("http://127.0.0.1:" + std::to_string(server.MetricsPort()) + "/metrics");
   EXPECT_NE(metrics.Body.find("rask_requests_total{script=\"ke_Login\",result=\"2\"} 1"), std::string::npos)
       << metrics.Body;
-  EXPECT_NE(metrics.Body.find("rask_request_duration_seconds_count{script=\"ke_DataBase\"} 2"), std::string::npos);
+  EXPECT_NE(metrics.Body.find("rask_request_duration_seconds_count{script=\"ke_DataBase\"} 2"),
+            std::string::npos);
 
   server.Stop(SIGTERM);
   const std::string log = server.Output();
@@ -101,7 +119,8 @@ TEST_F(ServeE2e, OneReceiptRacedByAHundredClientsIsCreditedOnce) {
   auto receipt = protocol::IssueLocalStoreReceipt("race-1", "rask.coins.1000", ReceiptKey);
   ASSERT_TRUE(receipt);
   const std::string body =
-      protocol::CoinPurchaseForm(id, id, protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, receipt.Value()}), Secret)
+      protocol::CoinPurchaseForm(
+          id, id, protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, receipt.Value()}), Secret)
           .Encode();
   std::atomic<int> credited{0};
   std::atomic<int> errors{0};
@@ -138,7 +157,8 @@ TEST_F(ServeE2e, EveryAcknowledgedWriteSurvivesSigkill) {
     for (int w = 0; w < 4; ++w) {
       writers.emplace_back([&, w] {
         for (int n = 0; !stop; ++n) {
-          const std::string key = "r" + std::to_string(round) + "w" + std::to_string(w) + "n" + std::to_string(n);
+          const std::string key =
+              "r" + std::to_string(round) + "w" + std::to_string(w) + "n" + std::to_string(n);
           const std::string body = protocol::SaveValueForm(id, id, key, "v", Secret).Encode();
           const Reply reply = Http(server.BaseUrl() + "ke_DataBase.php", &body);
           if (reply.Transport) break;  // killed
@@ -188,7 +208,9 @@ TEST_F(ServeE2e, CommandLinesAndAdmin) {
     ServerProcess server;
     ASSERT_TRUE(server.Start(Options(), Secret)) << server.Output();
     Register(server, "zack");
-    EXPECT_EQ(Post(server, "ke_Support", protocol::SupportSubmitForm("zack", "Help me", "Something is broken", Secret)).Body,
+    EXPECT_EQ(Post(server, "ke_Support",
+                   protocol::SupportSubmitForm("zack", "Help me", "Something is broken", Secret))
+                  .Body,
               "success");
     const auto admin = [&](std::vector<std::string> args) {
       args.insert(args.begin(), {"admin", "--db", DbUrl()});

@@ -62,7 +62,8 @@ bool ServerProcess::Start(const std::vector<std::string>& options, const std::st
       startupLine = buffered.substr(0, end);
       buffered.erase(0, end + 1);
       std::smatch match;
-      if (!std::regex_search(startupLine, match, std::regex(R"(listening on (http://[^ ]+/php/))"))) return false;
+      if (!std::regex_search(startupLine, match, std::regex(R"(listening on (http://[^ ]+/php/))")))
+        return false;
       baseUrl = match[1];
       if (std::regex_search(startupLine, match, std::regex(R"(metrics on http://127\.0\.0\.1:([0-9]+)/)"))) {
         metricsPort = static_cast<std::uint16_t>(std::stoi(match[1]));

@@ -25,10 +25,9 @@ const Keys& TestKeys() {
   static const Keys keys = [] {
     namespace crypto = rask::crypto;
     // The cipher's documented derivation: key then vector from one PBKDF2 run.
-    const auto derived =
-        crypto::Pbkdf2HmacSha1(crypto::AsBytes(TestSecret), rask::RememberCipher::Salt,
-                               rask::RememberCipher::Iterations, 48)
-            .Value();
+    const auto derived = crypto::Pbkdf2HmacSha1(crypto::AsBytes(TestSecret), rask::RememberCipher::Salt,
+                                                rask::RememberCipher::Iterations, 48)
+                             .Value();
     Keys made{cipher, crypto::Bytes(derived.begin(), derived.begin() + 32),
               crypto::Bytes(derived.begin() + 32, derived.end())};
     // Were the derivation to drift from the cipher's, the second input shape

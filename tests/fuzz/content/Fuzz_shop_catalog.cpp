@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
-  const auto past = catalog.Value().PriceOf({rask::ShopItemType::Weapon, static_cast<std::int32_t>(weapons.size())});
+  const auto past =
+      catalog.Value().PriceOf({rask::ShopItemType::Weapon, static_cast<std::int32_t>(weapons.size())});
   const auto negative = catalog.Value().PriceOf({rask::ShopItemType::Weapon, -1});
   if (past || negative) {
     __builtin_trap();

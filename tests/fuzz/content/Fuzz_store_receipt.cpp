@@ -10,7 +10,7 @@
 namespace {
 // A fixed key for the fuzzer only.
 constexpr std::string_view ReceiptKey = "fuzz-receipt-key";
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

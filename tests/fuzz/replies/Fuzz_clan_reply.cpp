@@ -32,10 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 4) {
-    case 0: RoundTrip(body, p::ParseClanInfo, p::FormatClanInfo); break;
-    case 1: RoundTrip(body, p::ParseClanMembers, p::FormatClanMembers); break;
-    case 2: RoundTrip(body, p::ParseClanList, p::FormatClanList); break;
-    default: RoundTrip(body, p::ParseClanCreated, p::FormatClanCreated); break;
+    case 0:
+      RoundTrip(body, p::ParseClanInfo, p::FormatClanInfo);
+      break;
+    case 1:
+      RoundTrip(body, p::ParseClanMembers, p::FormatClanMembers);
+      break;
+    case 2:
+      RoundTrip(body, p::ParseClanList, p::FormatClanList);
+      break;
+    default:
+      RoundTrip(body, p::ParseClanCreated, p::FormatClanCreated);
+      break;
   }
   return 0;
 }

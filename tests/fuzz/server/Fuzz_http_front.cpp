@@ -7,8 +7,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,15 +34,16 @@ rask::server::HttpServer& Front() {
     options.Threads = 1;
     options.MaxBodyBytes = MaxBodyBytes;
     options.ConnectionTimeoutSeconds = 2;
-    auto started = rask::server::HttpServer::Start(options, [&backend](const rask::server::HttpRequest& request) {
-      // The front promises the handler a bounded body and one of its methods.
-      if (request.Body.size() > MaxBodyBytes ||
-          (request.Method != "GET" && request.Method != "POST" && request.Method != "HEAD")) {
-        __builtin_trap();
-      }
-      backend.Tick();
-      return backend.Router().Handle(request);
-    });
+    auto started =
+        rask::server::HttpServer::Start(options, [&backend](const rask::server::HttpRequest& request) {
+          // The front promises the handler a bounded body and one of its methods.
+          if (request.Body.size() > MaxBodyBytes ||
+              (request.Method != "GET" && request.Method != "POST" && request.Method != "HEAD")) {
+            __builtin_trap();
+          }
+          backend.Tick();
+          return backend.Router().Handle(request);
+        });
     if (!started) {
       std::fprintf(stderr, "fuzz: cannot start the HTTP front: %s\n", started.ErrorText().c_str());
       std::_Exit(2);

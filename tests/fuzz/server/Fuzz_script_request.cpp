@@ -51,7 +51,8 @@ std::string RepairHash(std::string body) {
 HttpRequest BuildRequest(std::string_view input) {
   const std::size_t lineEnd = input.find('\n');
   std::string_view target = input.substr(0, lineEnd);
-  const std::string_view body = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
+  const std::string_view body =
+      lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
   HttpRequest request;
   request.Method = "POST";
   request.ContentType = "application/x-www-form-urlencoded";
@@ -67,7 +68,8 @@ HttpRequest BuildRequest(std::string_view input) {
   }
   request.Path = target.starts_with('/') ? std::string(target) : "/php/" + std::string(target) + ".php";
   if (auto fields = rask::net::DecodeForm(query)) {
-    for (auto& field : fields.Value()) request.Query.emplace_back(std::move(field.Name), std::move(field.Value));
+    for (auto& field : fields.Value())
+      request.Query.emplace_back(std::move(field.Name), std::move(field.Value));
   }
   request.Body = RepairHash(std::string(body));
   return request;

@@ -1,7 +1,5 @@
 #include "ServerUnderFuzz.h"
 
-#include "protocol/Endpoints.h"
-
 #include <openssl/crypto.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+
+#include "protocol/Endpoints.h"
 
 namespace rask::server::fuzz {
 

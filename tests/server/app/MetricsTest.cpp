@@ -15,7 +15,8 @@ TEST(Metrics, RendersCountersAndCumulativeHistograms) {
   metrics.Record("ke_DataBase", "store_error", 500, 0.2, true);
   const std::string text = metrics.Render();
   EXPECT_NE(text.find("rask_requests_total{script=\"ke_Login\",result=\"success\"} 1\n"), std::string::npos);
-  EXPECT_NE(text.find("rask_request_duration_seconds_bucket{script=\"ke_Login\",le=\"0.0025\"} 2\n"), std::string::npos);
+  EXPECT_NE(text.find("rask_request_duration_seconds_bucket{script=\"ke_Login\",le=\"0.0025\"} 2\n"),
+            std::string::npos);
   EXPECT_NE(text.find("rask_request_duration_seconds_count{script=\"ke_Login\"} 3\n"), std::string::npos);
   EXPECT_NE(text.find("rask_store_errors_total 1\n"), std::string::npos);
   EXPECT_NE(text.find("rask_rate_limited_total 1\n"), std::string::npos);

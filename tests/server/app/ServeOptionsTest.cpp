@@ -44,7 +44,8 @@ TEST_F(ServeOptionsTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
   EXPECT_EQ(options.Value().Handlers.DefaultGameVersion, "1.0");  // content/GameData.json
 
   ::setenv("RASK_SECRET_KEY", "env-secret", 1);
-  options = ParseServeOptions(Args({"--listen", "[::1]:0", "--db", "postgresql://u:pw@h/db", "--game-version", "2.5"}));
+  options = ParseServeOptions(
+      Args({"--listen", "[::1]:0", "--db", "postgresql://u:pw@h/db", "--game-version", "2.5"}));
   ::unsetenv("RASK_SECRET_KEY");
   ASSERT_TRUE(options) << options.ErrorText();
   EXPECT_EQ(options.Value().Handlers.SecretKey, "env-secret");

@@ -36,7 +36,7 @@ TEST_F(AccountScripts, RegistrationStoresServerChosenValuesAndSignInReturnsTheRe
   data.StartingCoins = 999999;  // the client's wish is not taken
   data.Email = "alice@example.org";
   data.EmailVerification = 1;
-  data.ClientIp = "10.9.9.9";   // nor its claimed address
+  data.ClientIp = "10.9.9.9";  // nor its claimed address
   Form form = protocol::RegistrationForm(data, Secret);
   ASSERT_EQ(Post("ke_RegisterWithEmail", form).Body, "success");
 
@@ -117,7 +117,8 @@ TEST_F(AccountScripts, VerificationMailLinkActivatesTheAccountOnce) {
   const auto mails = Outbox();
   ASSERT_EQ(mails.size(), 1u);
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(mails[0], match, std::regex("http://game\\.test(/php/verify_email\\?token=[0-9a-f]+)")));
+  ASSERT_TRUE(std::regex_search(mails[0], match,
+                                std::regex("http://game\\.test(/php/verify_email\\?token=[0-9a-f]+)")));
   const std::string link = match[1];
   EXPECT_EQ(Get(link).Status, 200);
   EXPECT_EQ(Get(link).Status, 404);  // single use
@@ -145,7 +146,8 @@ TEST_F(AccountScripts, SignInCodesAndRateLimit) {
 
   // The fixture allows 5 failures per account per hour; 2 are used.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Post("ke_Login", protocol::LoginForm("dave", "wrong"), "198.51.100." + std::to_string(i)).Body, "2");
+    EXPECT_EQ(Post("ke_Login", protocol::LoginForm("dave", "wrong"), "198.51.100." + std::to_string(i)).Body,
+              "2");
   }
   const auto limited = Post("ke_Login", protocol::LoginForm("dave", "right"));
   EXPECT_EQ(limited.Body.find("success"), std::string::npos);
@@ -171,42 +173,64 @@ std::string KeyIn(const std::string& mail) {
 TEST_F(AccountScripts, PasswordResetKeyIsServerMadeSingleUseAndExpires) {
   Register("fay", "old", "fay@example.org");
   // Step 1 answers the same for a match, a wrong address and an unknown name.
-  EXPECT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "other@example.org", "LS-client", Secret)).Body, "success");
-  EXPECT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("ghost", "fay@example.org", "LS-client", Secret)).Body, "success");
+  EXPECT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "other@example.org", "LS-client", Secret))
+          .Body,
+      "success");
+  EXPECT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("ghost", "fay@example.org", "LS-client", Secret))
+          .Body,
+      "success");
   EXPECT_TRUE(Outbox().empty());
-  EXPECT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "FAY@example.org", "LS-client", Secret)).Body, "success");
+  EXPECT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "FAY@example.org", "LS-client", Secret))
+          .Body,
+      "success");
   ASSERT_EQ(Outbox().size(), 1u);
   const std::string first = KeyIn(Outbox()[0]);
   ASSERT_FALSE(first.empty());
 
   // The key the client made up in step 1 is worthless.
-  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", "LS-client", Secret)).Body, "success");
+  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", "LS-client", Secret)).Body,
+            "success");
   // A second request makes the first key invalid.
-  ASSERT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", Secret)).Body, "success");
+  ASSERT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", Secret)).Body,
+      "success");
   ASSERT_EQ(Outbox().size(), 2u);
   const std::string second = KeyIn(Outbox()[1]);
   EXPECT_NE(first, second);
-  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", first, Secret)).Body, "success");
-  EXPECT_EQ(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", second, Secret)).Body, "success");
-  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "newer", second, Secret)).Body, "success");
+  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", first, Secret)).Body,
+            "success");
+  EXPECT_EQ(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "new", second, Secret)).Body,
+            "success");
+  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "newer", second, Secret)).Body,
+            "success");
   EXPECT_EQ(Post("ke_Login", protocol::LoginForm("fay", "new")).Body.rfind("success|", 0), 0u);
 
   // 15 minutes later a key is dead.
-  ASSERT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", Secret)).Body, "success");
+  ASSERT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", Secret)).Body,
+      "success");
   const std::string third = KeyIn(Outbox().back());
   now += 15 * 60 + 1;
-  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "late", third, Secret)).Body, "success");
+  EXPECT_NE(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "late", third, Secret)).Body,
+            "success");
   // Wrong hashes are refused in both steps.
-  EXPECT_EQ(Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", "bad")).Status, 403);
+  EXPECT_EQ(
+      Post("ke_ResetPassword", protocol::ResetKeyRequestForm("fay", "fay@example.org", "", "bad")).Status,
+      403);
   EXPECT_EQ(Post("ke_ResetPassword", protocol::PasswordResetForm("fay", "x", third, "bad")).Status, 403);
 }
 
 TEST_F(AccountScripts, ChangePassword) {
   const auto id = Register("gus", "old");
   EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id, "wrong", "new", Secret)).Body, "2");
-  EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id + 100, "old", "new", Secret)).Body, "8");
+  EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id + 100, "old", "new", Secret)).Body,
+            "8");
   EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id, "old", "new", "bad")).Status, 403);
-  EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id, "old", "new", Secret)).Body, "success");
+  EXPECT_EQ(Post("ke_ChangePassword", protocol::ChangePasswordForm(id, "old", "new", Secret)).Body,
+            "success");
   EXPECT_EQ(Post("ke_Login", protocol::LoginForm("gus", "old")).Body, "2");
   EXPECT_EQ(Post("ke_Login", protocol::LoginForm("gus", "new")).Body.rfind("success|", 0), 0u);
 }

@@ -19,7 +19,8 @@ class DataBaseScript : public HandlerFixture {
     HandlerFixture::SetUp();
     id = Register("hana", "pw");
   }
-  std::string Receipt(const std::string& transaction, const std::string& product, const std::string& key = ReceiptKey) {
+  std::string Receipt(const std::string& transaction, const std::string& product,
+                      const std::string& key = ReceiptKey) {
     auto receipt = protocol::IssueLocalStoreReceipt(transaction, product, key);
     EXPECT_TRUE(receipt);
     return receipt.ValueOr("");
@@ -53,12 +54,26 @@ TEST_F(DataBaseScript, RefusalsChangeNothing) {
   const std::vector<Case> cases = {
       {"progress, wrong hash", protocol::ProgressSaveForm("hana", 1, 1, 1, "bad"), 403},
       // A repeated field counts with its last value, as PHP reads forms.
-      {"progress, hash of another name", protocol::ProgressSaveForm("other", 1, 1, 1, Secret).Add("name", "hana"), 403},
+      {"progress, hash of another name",
+       protocol::ProgressSaveForm("other", 1, 1, 1, Secret).Add("name", "hana"), 403},
       {"progress, negative", protocol::ProgressSaveForm("hana", -1, 0, 0, Secret), 400},
-      {"progress, not a number", Form().Add("kills", "7x").Add("deaths", 0).Add("score", 0).Add("name", "hana")
-                                        .Add("typ", 1).Add("hash", protocol::RequestHash("hana", Secret)), 400},
-      {"progress, missing score", Form().Add("kills", 1).Add("deaths", 0).Add("name", "hana").Add("typ", 1)
-                                         .Add("hash", protocol::RequestHash("hana", Secret)), 400},
+      {"progress, not a number",
+       Form()
+           .Add("kills", "7x")
+           .Add("deaths", 0)
+           .Add("score", 0)
+           .Add("name", "hana")
+           .Add("typ", 1)
+           .Add("hash", protocol::RequestHash("hana", Secret)),
+       400},
+      {"progress, missing score",
+       Form()
+           .Add("kills", 1)
+           .Add("deaths", 0)
+           .Add("name", "hana")
+           .Add("typ", 1)
+           .Add("hash", protocol::RequestHash("hana", Secret)),
+       400},
       {"play time, negative", protocol::PlayTimeForm("hana", -5, Secret), 400},
       {"nick, too long", protocol::NickChangeForm("hana", std::string(33, 'n'), Secret), 400},
       {"coins, wrong hash", protocol::CoinsSetForm(id, 100, "bad"), 403},
@@ -100,7 +115,8 @@ TEST_F(DataBaseScript, KeyValueAndMetadata) {
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "bad key!", "x", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", "a\nb", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id + 1, id, "k", "v", Secret)).Status, 403);
-  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", std::string(20000, 'v'), Secret)).Status, 400);
+  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", std::string(20000, 'v'), Secret)).Status,
+            400);
 
   // The metadata comes back compact as part 15 and the record still splits.
   auto record = protocol::ParseUserRecord(Post("ke_Login", protocol::LoginForm("hana", "pw")).Body);
@@ -123,7 +139,8 @@ TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
   // The client claims 999999 coins; the catalogue says 1000.
   const auto first = BuyPack("rask.coins.1000", 999999, Receipt("tx-1", "rask.coins.1000"));
   EXPECT_EQ(first.Body, "success1500");
-  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")).Body.find("success"), std::string::npos);
+  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")).Body.find("success"),
+            std::string::npos);
 
   struct Case {
     const char* what;
@@ -145,7 +162,8 @@ TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
 
   // Another account cannot reuse the same purchase either.
   const auto other = Register("jo", "pw");
-  const auto json = protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")});
+  const auto json =
+      protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")});
   EXPECT_EQ(Post("ke_DataBase", protocol::CoinPurchaseForm(other, other, json, Secret)).Body.find("success"),
             std::string::npos);
 }
@@ -153,7 +171,8 @@ TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
 TEST_F(DataBaseScript, CoinPacksAreRefusedWithoutAReceiptKey) {
   receipts = std::make_unique<NoStoreReceiptValidator>();
   Rebuild();
-  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-9", "rask.coins.1000")).Body.find("success"), std::string::npos);
+  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-9", "rask.coins.1000")).Body.find("success"),
+            std::string::npos);
   EXPECT_EQ(MustFind("hana").Coins, 500);
 }
 

@@ -4,7 +4,8 @@
 
 namespace rask::server::test {
 
-std::int32_t HandlerFixture::Register(const std::string& name, const std::string& password, const std::string& email) {
+std::int32_t HandlerFixture::Register(const std::string& name, const std::string& password,
+                                      const std::string& email) {
   const std::string nick = name + "Nick";
   protocol::RegistrationData data;
   data.UserName = name;

@@ -36,7 +36,8 @@ class HandlerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
-    folder = std::filesystem::temp_directory_path() / ("rask-handlers-" + std::to_string(rd()) + std::to_string(rd()));
+    folder = std::filesystem::temp_directory_path() /
+             ("rask-handlers-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(folder);
     StoreOptions storeOptions;
     storeOptions.Clock = [this] { return now.load(); };

@@ -23,7 +23,8 @@ TEST_F(PlayerScripts, StartupBanListShowsOnlyTheCallersAddress) {
   ASSERT_TRUE(store->AddBan({"mo", "aimbot", "198.51.100.1", "Admin", 0}));
   ASSERT_TRUE(store->AddBan({"ned", "spam", "198.51.100.2", "Admin", 0}));
 
-  const auto mine = protocol::ParseBanListReply(Post("ke_BanList", protocol::BanListForm(), "198.51.100.1").Body);
+  const auto mine =
+      protocol::ParseBanListReply(Post("ke_BanList", protocol::BanListForm(), "198.51.100.1").Body);
   ASSERT_EQ(mine.Kind, protocol::BanListKind::Listed);
   ASSERT_EQ(mine.Entries.size(), 1u);
   EXPECT_EQ(mine.Entries[0].User, "mo");
@@ -49,46 +50,68 @@ TEST_F(PlayerScripts, BanCheckUserCheckAndTheClientsOwnBan) {
 
 TEST_F(PlayerScripts, SupportTicketRoundTrip) {
   EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body, "none");
-  EXPECT_EQ(Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", "bad")).Status, 403);
-  EXPECT_NE(Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost|coins", "My coins vanished today", Secret)).Body,
-            "success");
-  EXPECT_EQ(Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", Secret)).Body,
-            "success");
-  auto check = protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
+  EXPECT_EQ(
+      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", "bad"))
+          .Status,
+      403);
+  EXPECT_NE(
+      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost|coins", "My coins vanished today", Secret))
+          .Body,
+      "success");
+  EXPECT_EQ(
+      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", Secret))
+          .Body,
+      "success");
+  auto check =
+      protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
   ASSERT_TRUE(check && check.Value().HasOpenTicket);
   EXPECT_EQ(check.Value().Message, "My coins vanished today");
   EXPECT_EQ(check.Value().Answer, "");
   ASSERT_TRUE(store->AnswerTicket(check.Value().TicketId, "Refunded.", "Support"));
-  check = protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
+  check =
+      protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
   ASSERT_TRUE(check);
   EXPECT_EQ(check.Value().Answer, "Refunded.");
   // Only the ticket's owner can close it.
-  EXPECT_NE(Post("ke_Support", protocol::SupportCloseForm("Quinn", check.Value().TicketId, Secret)).Body, "success");
-  EXPECT_EQ(Post("ke_Support", protocol::SupportCloseForm("Pia", check.Value().TicketId, Secret)).Body, "success");
+  EXPECT_NE(Post("ke_Support", protocol::SupportCloseForm("Quinn", check.Value().TicketId, Secret)).Body,
+            "success");
+  EXPECT_EQ(Post("ke_Support", protocol::SupportCloseForm("Pia", check.Value().TicketId, Secret)).Body,
+            "success");
   EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body, "none");
 }
 
-Form Clan(protocol::ClanType type, const std::string& secret = Secret) { return protocol::ClanForm(type, secret); }
+Form Clan(protocol::ClanType type, const std::string& secret = Secret) {
+  return protocol::ClanForm(type, secret);
+}
 
 TEST_F(PlayerScripts, ClansFromCreationToScore) {
   const auto leader = Register("rex", "pw");  // 500 coins
   const auto member = Register("sue", "pw");
-  EXPECT_NE(Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", leader).Add("clanName", "Wolves")).Body.substr(0, 4),
+  EXPECT_NE(Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", leader).Add("clanName", "Wolves"))
+                .Body.substr(0, 4),
             "done");  // the price is 1500
   ASSERT_TRUE(store->SetCoins(leader, 2000, "test"));
-  auto created = protocol::ParseClanCreated(
-      Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", leader).Add("clanName", "Wolves").Add("clanDescription", "Howl")).Body);
+  auto created = protocol::ParseClanCreated(Post("ke_Clan", Clan(protocol::ClanType::Create)
+                                                                .Add("id", leader)
+                                                                .Add("clanName", "Wolves")
+                                                                .Add("clanDescription", "Howl"))
+                                                .Body);
   ASSERT_TRUE(created) << created.ErrorText();
   EXPECT_EQ(created.Value().CoinsLeft, 500);
   const auto clanId = created.Value().ClanID;
 
-  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Invite).Add("id", leader).Add("targetName", "sue")).Body, "done");
-  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Accept).Add("id", member).Add("clanID", clanId)).Body, "done");
-  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Kick).Add("id", member).Add("target", leader)).Body.find("done"),
+  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Invite).Add("id", leader).Add("targetName", "sue")).Body,
+            "done");
+  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Accept).Add("id", member).Add("clanID", clanId)).Body,
+            "done");
+  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Kick).Add("id", member).Add("target", leader))
+                .Body.find("done"),
             std::string::npos);  // a member cannot kick the leader
-  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Promote).Add("id", leader).Add("target", member)).Body, "done");
+  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Promote).Add("id", leader).Add("target", member)).Body,
+            "done");
 
-  auto members = protocol::ParseClanMembers(Post("ke_Clan", Clan(protocol::ClanType::Members).Add("clanID", clanId)).Body);
+  auto members = protocol::ParseClanMembers(
+      Post("ke_Clan", Clan(protocol::ClanType::Members).Add("clanID", clanId)).Body);
   ASSERT_TRUE(members);
   ASSERT_EQ(members.Value().size(), 2u);
   EXPECT_EQ(members.Value()[0].Name, "rex");
@@ -97,17 +120,20 @@ TEST_F(PlayerScripts, ClansFromCreationToScore) {
   EXPECT_EQ(Post("ke_Clan", protocol::ClanScoreForm(clanId, 340, Secret)).Body, "done");
   EXPECT_EQ(Post("ke_Clan", protocol::ClanScoreForm(clanId, 340, "bad")).Status, 403);
   EXPECT_EQ(Post("ke_Clan", protocol::ClanScoreForm(clanId, -5, Secret)).Status, 400);
-  auto info = protocol::ParseClanInfo(Post("ke_Clan", Clan(protocol::ClanType::Info).Add("clanID", clanId)).Body);
+  auto info =
+      protocol::ParseClanInfo(Post("ke_Clan", Clan(protocol::ClanType::Info).Add("clanID", clanId)).Body);
   ASSERT_TRUE(info) << info.ErrorText();
   EXPECT_EQ(info.Value().Score, 340);
   EXPECT_EQ(info.Value().Members, 2);
-  auto found = protocol::ParseClanList(Post("ke_Clan", Clan(protocol::ClanType::Search).Add("text", "wol")).Body);
+  auto found =
+      protocol::ParseClanList(Post("ke_Clan", Clan(protocol::ClanType::Search).Add("text", "wol")).Body);
   ASSERT_TRUE(found);
   ASSERT_EQ(found.Value().size(), 1u);
   auto top = protocol::ParseClanList(Post("ke_Clan", Clan(protocol::ClanType::Top)).Body);
   ASSERT_TRUE(top);
   EXPECT_EQ(top.Value().size(), 1u);
-  EXPECT_NE(Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", member).Add("clanName", "Ba|d")).Body.substr(0, 4),
+  EXPECT_NE(Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", member).Add("clanName", "Ba|d"))
+                .Body.substr(0, 4),
             "done");
   // The user record carries the clan.
   EXPECT_NE(Post("ke_Login", protocol::LoginForm("sue", "pw")).Body.find("|" + std::to_string(clanId) + "|"),

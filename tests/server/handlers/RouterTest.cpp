@@ -1,7 +1,7 @@
 // What reaches the handlers: paths, methods, content types and bodies.
 
-#include "protocol/Endpoints.h"
 #include "HandlerFixture.h"
+#include "protocol/Endpoints.h"
 
 namespace rask::server::test {
 namespace {
@@ -39,7 +39,8 @@ TEST_F(Router, RefusesWhatNoScriptServes) {
   for (const auto& c : cases) {
     EXPECT_EQ(Raw(c.method, c.path, c.body, c.type).Status, c.status) << c.what;
   }
-  EXPECT_EQ(Raw("POST", "/php/ke_Init.php", "", "Application/X-WWW-Form-Urlencoded; charset=UTF-8").Status, 200);
+  EXPECT_EQ(Raw("POST", "/php/ke_Init.php", "", "Application/X-WWW-Form-Urlencoded; charset=UTF-8").Status,
+            200);
 }
 
 TEST_F(Router, ConfiguredScriptNamesAndHostPath) {

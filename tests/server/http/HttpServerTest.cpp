@@ -3,11 +3,10 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -80,7 +79,8 @@ HttpResponse Echo(const HttpRequest& request) {
   }
   std::string query;
   for (const auto& [k, v] : request.Query) query += k + "=" + v + ";";
-  return {200, request.Method + " " + request.Path + " [" + query + "] " + request.PeerAddress + " " + request.Body};
+  return {200, request.Method + " " + request.Path + " [" + query + "] " + request.PeerAddress + " " +
+                   request.Body};
 }
 
 std::unique_ptr<HttpServer> StartEcho(HttpServerOptions options = {}) {
@@ -155,7 +155,8 @@ TEST(HttpServer, HandedOffRequestsAreAnsweredLaterWithoutHoldingAThread) {
     ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return !held.empty(); }));
   }
   Client client;
-  EXPECT_EQ(client.Request(Url(*server, "/now")).body, "GET /now [] 127.0.0.1 ") << "the thread is free meanwhile";
+  EXPECT_EQ(client.Request(Url(*server, "/now")).body, "GET /now [] 127.0.0.1 ")
+      << "the thread is free meanwhile";
   EXPECT_EQ(client.Request(Url(*server, "/inline"), &body).body, "POST /inline [] 127.0.0.1 kills=1");
   {
     // Answered from this thread, as the write lane does.
@@ -191,8 +192,9 @@ TEST(HttpServer, AThrowingHandlerGets500AndTheServerGoesOn) {
 TEST(HttpServer, MalformedRequestsGetAnErrorNotACrash) {
   auto server = StartEcho();
   ASSERT_TRUE(server);
-  for (const std::string garbage : {"GARBAGE\r\n\r\n", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
-                                    "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"}) {
+  for (const std::string garbage :
+       {"GARBAGE\r\n\r\n", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+        "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"}) {
     const int fd = RawConnect(server->Port());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL), static_cast<ssize_t>(garbage.size()));
@@ -263,9 +265,9 @@ TEST(HttpServer, ServesHttpsWithACertificateAndKey) {
   std::random_device rd;
   const auto folder = std::filesystem::temp_directory_path() / ("rask-tls-" + std::to_string(rd()));
   std::filesystem::create_directories(folder);
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
-                              (folder / "key.pem").string() + " -out " + (folder / "cert.pem").string() +
-                              " >/dev/null 2>&1";
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+      (folder / "key.pem").string() + " -out " + (folder / "cert.pem").string() + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     std::filesystem::remove_all(folder);
     GTEST_SKIP() << "the openssl command is not available to make a test certificate";

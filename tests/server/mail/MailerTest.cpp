@@ -1,8 +1,7 @@
 // Mail composition and the outbox.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -16,8 +15,8 @@ TEST(Mailer, AddressesAndHeadersCannotBeInjected) {
   for (const char* good : {"a@b.org", "first.last+tag@sub.example.co"}) {
     EXPECT_TRUE(IsPlausibleEmail(good)) << good;
   }
-  for (const char* bad : {"", "none", "a@", "@b", "a@b@c", "a b@c.org", "a@b.org\r\nBcc: x@y.org", "<a@b.org>",
-                          "a@b.org>", "a,b@c.org"}) {
+  for (const char* bad : {"", "none", "a@", "@b", "a@b@c", "a b@c.org", "a@b.org\r\nBcc: x@y.org",
+                          "<a@b.org>", "a@b.org>", "a,b@c.org"}) {
     EXPECT_FALSE(IsPlausibleEmail(bad)) << bad;
   }
   const std::string text = ComposeMail("from@x.org", {"to@x.org", "Hi", "line one\n.\n.dot\nend"});

@@ -34,10 +34,12 @@ TEST(Catalogues, ContentFilesLoadAndPricesComeFromThem) {
   EXPECT_FALSE(packs.Value().Packs().empty());
 
   for (const char* bad : {"", "[]", R"({"Weapons":{}})", R"({"Weapons":[{"name":"A"}]})",
-                          R"({"Weapons":[{"name":"A","price":1.5}]})", R"({"Weapons":[{"name":"A","price":1,"purchasable":1}]})"}) {
+                          R"({"Weapons":[{"name":"A","price":1.5}]})",
+                          R"({"Weapons":[{"name":"A","price":1,"purchasable":1}]})"}) {
     EXPECT_FALSE(ShopCatalog::Parse(bad)) << bad;
   }
-  for (const char* bad : {R"({"packs":[{"productID":"a","coins":0}]})", R"({"packs":[{"productID":"a","coins":1},{"productID":"a","coins":2}]})",
+  for (const char* bad : {R"({"packs":[{"productID":"a","coins":0}]})",
+                          R"({"packs":[{"productID":"a","coins":1},{"productID":"a","coins":2}]})",
                           R"({"packs":[{"productID":1,"coins":1}]})"}) {
     EXPECT_FALSE(CoinPackCatalog::Parse(bad)) << bad;
   }
