@@ -254,18 +254,8 @@ class PostgresDatabase final : public Database {
   }
 
  private:
-  struct Lease {
-    PostgresDatabase* owner = nullptr;
-    std::unique_ptr<PgConnection> conn;
-    Lease(PostgresDatabase* o, std::unique_ptr<PgConnection> c) : owner(o), conn(std::move(c)) {}
-    Lease(Lease&& other) noexcept : owner(std::exchange(other.owner, nullptr)), conn(std::move(other.conn)) {}
-    Lease& operator=(Lease&&) = delete;
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    ~Lease() {
-      if (owner != nullptr && conn) owner->Release(std::move(conn));
-    }
-  };
+  using Lease = PoolLease<PostgresDatabase, PgConnection>;
+  friend Lease;
 
   static void Rollback(PgConnection& conn) {
     if (conn.Healthy() && conn.InTransaction()) (void)conn.Plain("ROLLBACK");

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +20,23 @@
 namespace rask::server::sql {
 
 enum class Dialect { Sqlite, Postgres };
+
+// A connection taken from its owner's pool; the end of the lease hands it back
+// through Owner::Release (the owner makes the lease its friend).
+template <class Owner, class Pooled>
+struct PoolLease {
+  Owner* owner = nullptr;
+  std::unique_ptr<Pooled> conn;
+  PoolLease(Owner* o, std::unique_ptr<Pooled> c) : owner(o), conn(std::move(c)) {}
+  PoolLease(PoolLease&& other) noexcept
+      : owner(std::exchange(other.owner, nullptr)), conn(std::move(other.conn)) {}
+  PoolLease& operator=(PoolLease&&) = delete;
+  PoolLease(const PoolLease&) = delete;
+  PoolLease& operator=(const PoolLease&) = delete;
+  ~PoolLease() {
+    if (owner != nullptr && conn) owner->Release(std::move(conn));
+  }
+};
 
 // A bound parameter. Texts are borrowed: they must outlive the Exec call.
 using Value = std::variant<std::nullptr_t, std::int64_t, std::string_view>;

@@ -73,18 +73,8 @@ class SqliteDatabase final : public Database {
   }
 
  private:
-  struct Lease {
-    SqliteDatabase* owner = nullptr;
-    std::unique_ptr<SqliteConnection> conn;
-    Lease(SqliteDatabase* o, std::unique_ptr<SqliteConnection> c) : owner(o), conn(std::move(c)) {}
-    Lease(Lease&& other) noexcept : owner(std::exchange(other.owner, nullptr)), conn(std::move(other.conn)) {}
-    Lease& operator=(Lease&&) = delete;
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    ~Lease() {
-      if (owner != nullptr && conn) owner->Release(std::move(conn));
-    }
-  };
+  using Lease = PoolLease<SqliteDatabase, SqliteConnection>;
+  friend Lease;
 
   // A reading connection: one per thread at a time, from a pool that grows on demand.
   Result<Lease> Acquire() {

@@ -5,20 +5,6 @@
 
 namespace rask::protocol {
 
-namespace {
-
-std::string LineSafe(std::string_view text) {
-  std::string safe(text);
-  for (char& c : safe) {
-    if (c == '|' || c == '\n' || c == '\r') {
-      c = ' ';
-    }
-  }
-  return safe;
-}
-
-}  // namespace
-
 BanListReply ParseBanListReply(std::string_view body) {
   BanListReply reply;
   if (HasToken(body, token::Result)) {

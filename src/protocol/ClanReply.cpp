@@ -1,6 +1,5 @@
 #include "protocol/ClanReply.h"
 
-#include <charconv>
 #include <optional>
 
 #include "protocol/Numbers.h"
@@ -10,25 +9,6 @@
 namespace rask::protocol {
 
 namespace {
-
-std::string Clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '|' || c == '\n' || c == '\r') {
-      c = ' ';
-    }
-  }
-  return out;
-}
-
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 Error Malformed(std::string_view what) {
   return MakeError(ErrorCode::Invalid, "malformed clan " + std::string(what));
@@ -54,9 +34,9 @@ Result<std::vector<std::string_view>> BodyLines(std::string_view body, std::stri
 }  // namespace
 
 std::string FormatClanInfo(const ClanInfo& info) {
-  return std::string(token::Success) + "|" + FormatInt32(info.ClanID) + "|" + Clean(info.Name) + "|" +
-         Clean(info.Description) + "|" + std::to_string(info.Score) + "|" + FormatInt32(info.Members) + "|" +
-         FormatInt32(info.LeaderID);
+  return std::string(token::Success) + "|" + FormatInt32(info.ClanID) + "|" + LineSafe(info.Name) + "|" +
+         LineSafe(info.Description) + "|" + std::to_string(info.Score) + "|" + FormatInt32(info.Members) +
+         "|" + FormatInt32(info.LeaderID);
 }
 
 Result<ClanInfo> ParseClanInfo(std::string_view body) {
@@ -68,7 +48,7 @@ Result<ClanInfo> ParseClanInfo(std::string_view body) {
     return Malformed("info");
   }
   const auto id = ParseInt32(parts[1]);
-  const auto score = ParseInt64(parts[4]);
+  const auto score = ParseInt64Exact(parts[4]);
   const auto members = ParseInt32(parts[5]);
   const auto leader = ParseInt32(parts[6]);
   if (!id || !score || !members || !leader) {
@@ -80,8 +60,8 @@ Result<ClanInfo> ParseClanInfo(std::string_view body) {
 std::string FormatClanMembers(const std::vector<ClanMemberLine>& members) {
   std::string text = std::string(token::Success) + "\n";
   for (const auto& m : members) {
-    text += FormatInt32(m.AccountID) + "|" + Clean(m.Name) + "|" + Clean(m.Nick) + "|" + FormatInt32(m.Role) +
-            "|" + FormatInt32(m.Score) + "\n";
+    text += FormatInt32(m.AccountID) + "|" + LineSafe(m.Name) + "|" + LineSafe(m.Nick) + "|" +
+            FormatInt32(m.Role) + "|" + FormatInt32(m.Score) + "\n";
   }
   return text;
 }
@@ -111,7 +91,7 @@ Result<std::vector<ClanMemberLine>> ParseClanMembers(std::string_view body) {
 std::string FormatClanList(const std::vector<ClanLine>& clans) {
   std::string text = std::string(token::Success) + "\n";
   for (const auto& c : clans) {
-    text += FormatInt32(c.ClanID) + "|" + Clean(c.Name) + "|" + std::to_string(c.Score) + "|" +
+    text += FormatInt32(c.ClanID) + "|" + LineSafe(c.Name) + "|" + std::to_string(c.Score) + "|" +
             FormatInt32(c.Members) + "\n";
   }
   return text;
@@ -129,7 +109,7 @@ Result<std::vector<ClanLine>> ParseClanList(std::string_view body) {
       return Malformed("list line");
     }
     const auto id = ParseInt32(parts[0]);
-    const auto score = ParseInt64(parts[2]);
+    const auto score = ParseInt64Exact(parts[2]);
     const auto members = ParseInt32(parts[3]);
     if (!id || !score || !members) {
       return Malformed("list line");

@@ -42,4 +42,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 std::string FormatInt32(std::int32_t value) { return std::to_string(value); }
 
+std::optional<std::int64_t> ParseInt64Exact(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace rask::protocol

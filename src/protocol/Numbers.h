@@ -14,6 +14,9 @@ namespace rask::protocol {
 // including values outside the 32-bit range.
 std::optional<std::int32_t> ParseInt32(std::string_view text);
 
+// A 64-bit signed decimal integer written exactly: an optional "-", then
+// digits, nothing around them.
+std::optional<std::int64_t> ParseInt64Exact(std::string_view text);
 // Decimal text of a 32-bit integer.
 std::string FormatInt32(std::int32_t value);
 

@@ -1,7 +1,5 @@
 #include "protocol/RankingReply.h"
 
-#include <charconv>
-
 #include "protocol/Fields.h"
 #include "protocol/Numbers.h"
 #include "protocol/Replies.h"
@@ -11,23 +9,10 @@ namespace rask::protocol {
 
 namespace {
 
-std::string Clean(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '|' || c == '\n' || c == '\r') {
-      c = ' ';
-    }
-  }
-  return out;
-}
-
 std::optional<std::int64_t> ParsePlace(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || ptr != text.data() + text.size() || value < 1) {
-    return std::nullopt;
-  }
-  return value;
+  const auto place = ParseInt64Exact(text);
+  if (!place || *place < 1) return std::nullopt;
+  return place;
 }
 
 }  // namespace
@@ -45,7 +30,7 @@ std::string FormatRankingReply(const RankingReply& reply) {
   std::string text(token::Success);
   text += '\n';
   for (const auto& line : reply.Lines) {
-    text += std::to_string(line.Place) + "|" + Clean(line.NickName) + "|" + FormatInt32(line.Kills) + "|" +
+    text += std::to_string(line.Place) + "|" + LineSafe(line.NickName) + "|" + FormatInt32(line.Kills) + "|" +
             FormatInt32(line.Deaths) + "|" + FormatInt32(line.Score) + "|" + FormatInt32(line.PlayTime) +
             "|" + FormatInt32(line.ClanID) + "\n";
   }

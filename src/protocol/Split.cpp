@@ -16,4 +16,14 @@ std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   }
 }
 
+std::string LineSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    if (c == '|' || c == '\n' || c == '\r') {
+      c = ' ';
+    }
+  }
+  return safe;
+}
+
 }  // namespace rask::protocol
