@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libssl-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmicrohttpd-dev libargon2-dev libpq-dev postgresql
+  libmicrohttpd-dev libargon2-dev libpq-dev postgresql libcli11-dev
   python3 python3-cryptography wrk nginx
 )
 

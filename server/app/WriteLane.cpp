@@ -17,7 +17,7 @@ ScriptRouter::Answered Answer(ScriptRouter& router, const HttpRequest& request) 
     // Handlers report expected failures as replies; this is a bug or memory
     // exhaustion and must not take the lane down.
     ScriptRouter::Answered failed;
-    failed.Script = protocol::DefaultScriptNames[2];
+    failed.Script = protocol::DefaultScriptName(protocol::Script::DataBase);
     failed.Reply = reply::StoreError("internal error");
     failed.Start = std::chrono::steady_clock::now();
     return failed;
@@ -90,7 +90,7 @@ void WriteLane::AnswerBatch(std::vector<Job>& batch) {
   for (std::size_t i = 0; i < batch.size(); ++i) {
     ScriptRouter::Answered& answered = answers[i];
     if (answered.Script.empty()) {
-      answered.Script = protocol::DefaultScriptNames[2];
+      answered.Script = protocol::DefaultScriptName(protocol::Script::DataBase);
       answered.Start = batch[i].Received;
     }
     if (!saved && answered.Reply.Status == 200) {

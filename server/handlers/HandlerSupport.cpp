@@ -26,8 +26,8 @@ Result<std::string> FormatAccountRecord(const Account& account) {
   record.Deaths = account.Deaths;
   record.Score = account.Score;
   record.PlayTime = account.PlayTime;
-  record.Status = account.IsBanned ? protocol::UserStatusCode::Banned
-                                   : static_cast<protocol::UserStatusCode>(static_cast<int>(account.Status));
+  record.Status = account.IsBanned ? protocol::AccountStatus::Banned
+                                   : static_cast<protocol::AccountStatus>(static_cast<int>(account.Status));
   record.ID = account.Id;
   record.Friends = account.Friends;
   record.Coins = account.Coins;

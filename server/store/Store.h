@@ -27,16 +27,14 @@
 #include <vector>
 
 #include "platform/common/Result.h"
+#include "protocol/Roles.h"
 
 namespace rask::server {
 
 // ---- Records ---------------------------------------------------------------
 
-// Account roles as the user record carries them.
-enum class AccountStatus : int { NormalUser = 0, Admin = 1, Moderator = 2, Banned = 3 };
-
-// Clan roles, lowest first; a higher number outranks a lower one.
-enum class ClanRole : int { Member = 0, Officer = 1, Commander = 2, Leader = 3 };
+using protocol::AccountStatus;
+using protocol::ClanRole;
 
 // Everything the server keeps about one account. ClanId is -1 when the
 // account is in no clan.

@@ -14,12 +14,13 @@
 #include "backend/ke_UserMetaData.h"
 #include "platform/common/Result.h"
 #include "protocol/Form.h"
+#include "protocol/Roles.h"
 
 namespace rask {
 
 class LoginUserInfo {
  public:
-  enum class Status : std::int32_t { NormalUser = 0, Admin = 1, Moderator = 2, Banned = 3 };
+  using Status = protocol::AccountStatus;
 
   std::string LoginName;
   std::string NickName;

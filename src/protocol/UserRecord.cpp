@@ -36,7 +36,7 @@ Result<UserRecord> ParseUserRecord(const std::vector<std::string>& parts) {
   record.LoginName = parts[1];
   record.NickName = parts[2];
 
-  // Parts 3..8 and 10 are plain 32-bit numbers.
+  // Fields 3..8 and 10 are plain 32-bit numbers.
   struct NumberPart {
     std::size_t Index;
     std::int32_t* Into;
@@ -55,7 +55,7 @@ Result<UserRecord> ParseUserRecord(const std::vector<std::string>& parts) {
   if (status < 0 || status > 3) {
     return PartError(7, "is not a status 0..3");
   }
-  record.Status = static_cast<UserStatusCode>(status);
+  record.Status = static_cast<AccountStatus>(status);
 
   if (!parts[9].empty()) {
     for (std::string_view name : SplitAt(parts[9], '/')) {

@@ -16,14 +16,12 @@
 
 #include "platform/common/Result.h"
 #include "protocol/MetaDataJson.h"
+#include "protocol/Roles.h"
 #include "protocol/ShopPurchase.h"
 
 namespace rask::protocol {
 
 inline constexpr std::size_t UserRecordParts = 16;
-
-// Account roles as the record's part 7 carries them.
-enum class UserStatusCode : std::int32_t { NormalUser = 0, Admin = 1, Moderator = 2, Banned = 3 };
 
 struct UserRecord {
   std::string LoginName;
@@ -32,18 +30,18 @@ struct UserRecord {
   std::int32_t Deaths = 0;
   std::int32_t Score = 0;
   std::int32_t PlayTime = 0;
-  UserStatusCode Status = UserStatusCode::NormalUser;
+  AccountStatus Status = AccountStatus::NormalUser;
   std::int32_t ID = 0;
-  // Part 9 split at every "/"; an empty part gives no friends.
+  // Field 9 split at every "/"; an empty part gives no friends.
   std::vector<std::string> Friends;
   std::int32_t Coins = 0;
   std::string SavedIP;
   std::int32_t ClanID = -1;
   std::vector<std::int32_t> ClanInvitations;
-  // Part 14 as sent and decoded.
+  // Field 14 as sent and decoded.
   std::string PurchasesLine;
   std::vector<ke_ShopPurchase> Purchases;
-  // Part 15 as sent, and read (the new-record defaults when it is empty).
+  // Field 15 as sent, and read (the new-record defaults when it is empty).
   std::string MetaDataJson;
   MetaDataFields MetaData;
 

@@ -20,7 +20,7 @@ TEST(UserRecord, ParsesEveryPart) {
   EXPECT_EQ(r.Deaths, 5);
   EXPECT_EQ(r.Score, 300);
   EXPECT_EQ(r.PlayTime, 3600);
-  EXPECT_EQ(r.Status, UserStatusCode::Admin);
+  EXPECT_EQ(r.Status, AccountStatus::Admin);
   EXPECT_EQ(r.ID, 42);
   EXPECT_EQ(r.Friends, (std::vector<std::string>{"bob", "carol"}));
   EXPECT_EQ(r.Coins, 1500);
@@ -84,7 +84,7 @@ TEST(UserRecord, FormatThenParseGivesTheRecordBack) {
   record.Deaths = INT32_MAX;
   record.Score = -5;
   record.PlayTime = 3600;
-  record.Status = UserStatusCode::Moderator;
+  record.Status = AccountStatus::Moderator;
   record.ID = 42;
   record.Friends = {"bob", "", "carol"};
   record.Coins = 1500;
