@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/common/Result.h"
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::server {
 

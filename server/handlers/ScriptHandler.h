@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::server {
 

@@ -54,6 +54,33 @@ void ke_LoginPro::SetLogText(const std::string& text) {
   if (auto* label = LogText.Get()) label->SetText(text);
 }
 
+std::optional<SignUpRules> ke_LoginPro::GetSignUpRules() {
+  engine::Engine::Scope scope(GetEngine());
+  const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  if (settings == nullptr) return std::nullopt;
+  return SignUpRules{settings->FilterUserNames, settings->MinPasswordLenght, settings->RequiredEmailVerification};
+}
+
+bool ke_LoginPro::IsFilteredName(const std::string& user) {
+  engine::Engine::Scope scope(GetEngine());
+  const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  return settings != nullptr && settings->FilterName(user);
+}
+
+std::string ke_LoginPro::RememberedUserName() {
+  engine::Engine::Scope scope(GetEngine());
+  const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  if (settings == nullptr || settings->rememberMeBehave != RememberMeBehave::RememberUserName) return {};
+  return settings->RememberCredentials();
+}
+
+void ke_LoginPro::RememberUserName(const std::string& user) {
+  engine::Engine::Scope scope(GetEngine());
+  ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  if (settings == nullptr || settings->rememberMeBehave != RememberMeBehave::RememberUserName) return;
+  settings->SetRememberCredentials(user);
+}
+
 void ke_LoginPro::ChangePanel(int id) { StartTask("ChangePanelAnim", ChangePanelAnim(id)); }
 
 engine::Task ke_LoginPro::ChangePanelAnim(int id) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,12 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   static ke_LoginPro* Instance();
 
   void SetLogText(const std::string& text) override;
+  // The account settings' rules for the framework's sign-up and sign-in
+  // panels.
+  std::optional<SignUpRules> GetSignUpRules() override;
+  bool IsFilteredName(const std::string& user) override;
+  std::string RememberedUserName() override;
+  void RememberUserName(const std::string& user) override;
   // Starts ChangePanelAnim(id).
   void ChangePanel(int id) override;
   // Plays the animator state "change" from its beginning, waits half of its

@@ -6,7 +6,7 @@
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/framework/ke_GameData.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 #include "platform/framework/panels/ke_SignInPanel.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
@@ -80,7 +80,7 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
 
   std::shared_ptr<LoginUserInfo> record;
   if (request && settings != nullptr) {
-    if (request->IsTransportError() || request->IsHttpError()) {
+    if (request->Failed()) {
       engine.GetLog().Error("Error: " + request->ErrorText());
     } else {
       const std::string body = request->Body();
@@ -118,7 +118,7 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
       store->SetCacheAccessToken(pass);
     }
     LocalUserInfo = record;
-    if (auto* panel = SignIn.Get()) panel->SetUserInfo(record);
+    if (auto* panel = SignIn.Get()) panel->SetUserInfo(record->LoginName);
     if (auto* guest = GuestButton.Get()) guest->GetGameObject().SetActive(false);
     SetLogText("Sign In success!");
 

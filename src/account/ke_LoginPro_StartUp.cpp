@@ -46,7 +46,7 @@ engine::Task ke_LoginPro::InitRequest() {
   }
   net::HttpRequestPtr request = engine.Http()->Get(settings->GetUrl(URLType::Init));
   co_await request;
-  if (request->IsTransportError() || request->IsHttpError()) {
+  if (request->Failed()) {
     // The overlay stays up: without the handshake the player cannot go on.
     engine.GetLog().Error(request->ErrorText());
     co_return;

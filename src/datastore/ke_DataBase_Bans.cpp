@@ -12,13 +12,6 @@
 
 namespace rask {
 
-namespace {
-
-bool RequestFailed(const net::HttpRequest& request) {
-  return request.IsTransportError() || request.IsHttpError();
-}
-}  // namespace
-
 void ke_DataBase::BanComprobation() { StartTask("CheckBan", CheckBan()); }
 
 engine::Task ke_DataBase::CheckBan() {
@@ -50,7 +43,7 @@ engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std
   net::HttpRequestPtr request = http->Post(Data->GetUrl(endpoint), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
     // No further periodic checks until the next sign-in schedules them.
     CancelInvoke(BanComprobationTimer);
@@ -73,7 +66,7 @@ engine::Task ke_DataBase::BanUser(std::string reason) {
     net::HttpRequestPtr request = http->Post(Data->GetUrl(URLType::Ban), std::move(form).TakeFields());
     co_await request;
 
-    if (RequestFailed(*request)) {
+    if (request->Failed()) {
       engine.GetLog().Error(request->ErrorText());
     } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
       engine.GetLog().Info("Banned");

@@ -17,10 +17,6 @@ namespace rask {
 
 namespace {
 
-bool RequestFailed(const net::HttpRequest& request) {
-  return request.IsTransportError() || request.IsHttpError();
-}
-
 // Holds the play-time save's place in TasksRunning for as long as the task's
 // frame lives (a task stopped with its object gives it back too).
 class PlayTimeSaveInFlight {
@@ -68,7 +64,7 @@ engine::Task ke_DataBase::SetPlayTime(std::int32_t plusSeconds) {
   net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::PlayTimeSaved)) {
     const std::int64_t total = std::int64_t{user->PlayTime} + plusSeconds;

@@ -18,10 +18,6 @@ bool IsSignedInPlayer(const ke_DataBase& store) {
   return store.isLogged() && store.LocalUser != nullptr && !store.isGuest();
 }
 
-bool RequestFailed(const net::HttpRequest& request) {
-  return request.IsTransportError() || request.IsHttpError();
-}
-
 // Holds the progress save's place in TasksRunning and isSavingData for as
 // long as the task's frame lives, so that a task stopped with its object
 // does not leave the end-of-match screen waiting for ever.
@@ -76,7 +72,7 @@ engine::Task ke_DataBase::IESaveData() {
   net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
     engine.GetLog().Info("<color=green>User data save!</color>");

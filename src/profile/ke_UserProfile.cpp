@@ -7,7 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/framework/lobby/ke_RankingWindow.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 
 namespace rask {
 

@@ -25,10 +25,6 @@ std::string TextOf(const engine::Ref<engine::ui::InputField>& input) {
   return field != nullptr ? field->GetText() : std::string();
 }
 
-bool RequestFailed(const net::HttpRequest& request) {
-  return request.IsTransportError() || request.IsHttpError();
-}
-
 // The typed password re-confirms the player only against a password that was
 // really typed at sign-in; an empty one (nobody signed in with a password)
 // confirms nobody.
@@ -110,7 +106,7 @@ engine::Task ke_UserProfile::SetChangeName(std::string nick) {
   net::HttpRequestPtr request = http->Post(settings->GetUrl(URLType::DataBase), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::NickChanged)) {
     user->NickName = nick;
@@ -139,7 +135,7 @@ engine::Task ke_UserProfile::SetChangePass(std::string pass, std::string newpass
       http->Post(settings->GetUrl(URLType::ChangePassword), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error("Error: " + request->ErrorText());
     SetLog(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {

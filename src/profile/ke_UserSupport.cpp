@@ -30,10 +30,6 @@ std::string TextOf(const engine::Ref<engine::ui::InputField>& input) {
   return field != nullptr ? field->GetText() : std::string();
 }
 
-bool RequestFailed(const net::HttpRequest& request) {
-  return request.IsTransportError() || request.IsHttpError();
-}
-
 // Ends a request's busy state however the task ends (a reply, or the panel
 // going away with the login scene).
 class RequestInFlight {
@@ -127,7 +123,7 @@ engine::Task ke_UserSupport::RunRequest(Kind kind) {
   net::HttpRequestPtr request = http->Post(settings->GetUrl(URLType::Support), std::move(form).TakeFields());
   co_await request;
 
-  if (RequestFailed(*request)) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else {
     HandleReply(kind, request->Body());

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::protocol {
 

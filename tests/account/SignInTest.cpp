@@ -6,7 +6,8 @@
 #include "account/LoginSceneFixture.h"
 #include "account/ke_BanSystem.h"
 #include "platform/crypto/Crypto.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
+#include "platform/framework/panels/ke_SignUpPanel.h"
 
 namespace rask::testing {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(SignIn, APlayerSignsInThroughThePanel) {
   EXPECT_EQ(Store()->LocalUser, login.LocalUserInfo) << "controller and store share one record";
   EXPECT_TRUE(Store()->isLogged());
   EXPECT_EQ(Store()->CacheAccessToken(), "pw1");
-  EXPECT_EQ(login.SignIn->UserInfo, login.LocalUserInfo);
+  EXPECT_EQ(login.SignIn->SignedInUser, "alice");
   EXPECT_TRUE(IsShown(LoginScenePaths::SignedIn));
   EXPECT_EQ(login.LoginSuccessText->GetText(), "Welcome <b>Alice</b>");
   EXPECT_TRUE(IsShown(LoginScenePaths::ClanButton));
@@ -282,6 +283,28 @@ TEST_F(SignIn, TheSignUpPanelRegisters) {
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Field("name"), "carol");
   EXPECT_EQ(request->Field("email"), "carol@example.com");
+}
+
+TEST_F(SignIn, TheSignUpPanelChecksWithTheAccountSettings) {
+  ke_LoginProDataBase* settings = nullptr;
+  {
+    engine::Engine::Scope scope(*game);
+    settings = ke_LoginProDataBase::Instance();
+  }
+  ASSERT_NE(settings, nullptr);
+  settings->MinPasswordLenght = 8;
+  Login().ChangePanel(1);
+  Settle(0.5F);
+  ASSERT_TRUE(Type(LoginScenePaths::SignUpUserName, "xXSHITXx"));
+  ASSERT_TRUE(Type(LoginScenePaths::SignUpNickName, "Carol"));
+  ASSERT_TRUE(Type(LoginScenePaths::SignUpPassword, "secret1"));
+  ASSERT_TRUE(Type(LoginScenePaths::SignUpConfirmPassword, "secret1"));
+  ASSERT_TRUE(Click(LoginScenePaths::SignUpButton));
+  EXPECT_EQ(StatusLine(), ke_SignUpPanel::FilteredNameMessage);
+  settings->FilterUserNames = false;
+  ASSERT_TRUE(Click(LoginScenePaths::SignUpButton));
+  EXPECT_EQ(StatusLine(), "The password needs at least 8 characters.");
+  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 0U);
 }
 
 TEST_F(SignIn, GuestPlayMarksTheStoreAndContinues) {

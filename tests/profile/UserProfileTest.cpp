@@ -2,7 +2,7 @@
 
 #include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/framework/lobby/ke_RankingWindow.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 #include "profile/ProfileFixture.h"
 #include "profile/ke_UserProfile.h"
 
@@ -256,6 +256,7 @@ TEST_F(UserProfileTest, MessagesClearAfterFiveSecondsEachOnItsOwnTimer) {
 TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   engine::GameObject& lobbyObject = Child("Lobby");
   auto& lobby = lobbyObject.AddComponent<ke_Lobby>();
+  lobby.PlayerSource = [] { return LobbyPlayer{true, false, "", 0}; };
   engine.Step(Frame);
   ASSERT_TRUE(lobby.IsConnected());
   ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();

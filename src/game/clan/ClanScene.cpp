@@ -6,7 +6,7 @@
 
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "platform/framework/clan/ke_ClanCreateWindow.h"
+#include "game/framework/ke_ClanCreateWindow.h"
 
 namespace rask {
 

@@ -2,6 +2,7 @@
 
 #include "game/lobby/LobbyScene.h"
 
+#include "game/framework/LobbyStoreLink.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -115,6 +116,7 @@ void BuildRanking(Engine& engine, GameObject& canvas) {
 void BuildLobbyScene(Engine& engine) {
   GameObject& canvas = engine::ui::CreateCanvas(engine, LobbyScenePaths::Canvas);
   auto& lobby = canvas.AddComponent<ke_Lobby>();
+  canvas.AddComponent<LobbyStoreLink>();
   GameObject& profileRoot = scene::Group(engine, "Profile", canvas, WindowSize);
   auto& profile = profileRoot.AddComponent<ke_UserProfile>();
   BuildTopBar(engine, canvas, lobby, profile);

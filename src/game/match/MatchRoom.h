@@ -10,7 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/framework/lobby/ke_MatchEnd.h"
+#include "game/framework/ke_MatchEnd.h"
 
 namespace rask {
 

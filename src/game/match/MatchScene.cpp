@@ -8,7 +8,7 @@
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "platform/framework/lobby/ke_MatchEnd.h"
+#include "game/framework/ke_MatchEnd.h"
 
 namespace rask {
 

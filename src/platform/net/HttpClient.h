@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::net {
 
@@ -40,6 +40,8 @@ class HttpRequest {
   TransportError GetTransportError() const { return transportError; }
   // Status 400 or above.
   bool IsHttpError() const { return done && transportError == TransportError::None && status >= 400; }
+  // Either of the two: the reply body is not the server's answer.
+  bool Failed() const { return IsTransportError() || IsHttpError(); }
   long StatusCode() const { return status; }
   // Empty on success; "Cannot connect to destination host", "HTTP/1.1 404 Not Found", ...
   const std::string& ErrorText() const { return errorText; }

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "../protocol/FuzzMain.h"
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

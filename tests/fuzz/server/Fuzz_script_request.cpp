@@ -17,7 +17,7 @@
 
 #include "../protocol/FuzzMain.h"
 #include "ServerUnderFuzz.h"
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 #include "protocol/RequestHash.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "game/clan/ClanScene.h"
 #include "game/lobby/GameScenesFixture.h"
 #include "platform/engine/ui/Button.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 
 namespace rask::testing {
 namespace {

@@ -18,15 +18,10 @@ ke_Lobby* ke_Lobby::Instance() {
   return statics.Cached.Get();
 }
 
-void ke_Lobby::OnEnable() { ke_DataBase::OnUpdateData(GetEngine()).Add(this, &ke_Lobby::OnUpdateData); }
-
-void ke_Lobby::OnDisable() { ke_DataBase::OnUpdateData(GetEngine()).Remove(this, &ke_Lobby::OnUpdateData); }
-
 void ke_Lobby::Start() {
-  ke_DataBase* store = ke_DataBase::Instance();
   // Matches need the multiplayer service; it takes anyone who got past the
   // login scene, guests included.
-  if (store != nullptr && (store->isLogged() || store->isGuest())) {
+  if (CurrentPlayer().InGame) {
     connected = true;
     GetEngine().GetLog().Info("Connected to the multiplayer service");
   }
@@ -40,12 +35,10 @@ void ke_Lobby::SignOut() {
 }
 
 void ke_Lobby::UpdateCoinsText() {
-  ke_DataBase* store = ke_DataBase::Instance();
-  if (store == nullptr || store->LocalUser == nullptr) return;
-  if (auto* coins = CoinsText.Get()) coins->SetText(std::to_string(store->LocalUser->Coins));
-  if (auto* name = PlayerNameText.Get()) name->SetText(store->LocalUser->NickName);
+  const LobbyPlayer player = CurrentPlayer();
+  if (!player.HasRecord) return;
+  if (auto* coins = CoinsText.Get()) coins->SetText(std::to_string(player.Coins));
+  if (auto* name = PlayerNameText.Get()) name->SetText(player.NickName);
 }
-
-void ke_Lobby::OnUpdateData(const std::shared_ptr<LoginUserInfo>& /*userInfo*/) { UpdateCoinsText(); }
 
 }  // namespace rask

@@ -4,6 +4,8 @@
 // their ancestors or, failing that, in the loaded scenes, so the framework
 // does not depend on the account session.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rask::engine {
@@ -11,6 +13,14 @@ class Component;
 }
 
 namespace rask {
+
+// What the sign-up panel checks before it registers, as the account settings
+// set it.
+struct SignUpRules {
+  bool FilterUserNames = false;
+  std::int64_t MinPasswordLength = 0;
+  bool RequiredEmailVerification = false;
+};
 
 class LoginSceneHost {
  public:
@@ -31,6 +41,17 @@ class LoginSceneHost {
   virtual void ChangePanel(int id) = 0;
   // The scene's status line.
   virtual void SetLogText(const std::string& text) = 0;
+
+  // The registration rules; none when the scene has no account settings.
+  virtual std::optional<SignUpRules> GetSignUpRules() = 0;
+  // The user name holds a word of the settings' name filter.
+  virtual bool IsFilteredName(const std::string& user) = 0;
+  // The user name kept for the sign-in panel; empty unless the settings
+  // remember user names only.
+  virtual std::string RememberedUserName() = 0;
+  // Keeps the user name for the next start; nothing unless the settings
+  // remember user names only.
+  virtual void RememberUserName(const std::string& user) = 0;
 };
 
 // The host above `panel` (itself included), else the first one in the loaded

@@ -1,6 +1,5 @@
 #include "platform/framework/panels/ke_SignInPanel.h"
 
-#include "backend/ke_LoginProDataBase.h"
 #include "platform/framework/panels/LoginSceneHost.h"
 
 namespace rask {
@@ -14,9 +13,9 @@ void ke_SignInPanel::Awake() {
 }
 
 void ke_SignInPanel::Start() {
-  auto* settings = ke_LoginProDataBase::Instance();
-  if (settings == nullptr || settings->rememberMeBehave != RememberMeBehave::RememberUserName) return;
-  const std::string remembered = settings->RememberCredentials();
+  LoginSceneHost* host = FindLoginSceneHost(*this);
+  if (host == nullptr) return;
+  const std::string remembered = host->RememberedUserName();
   if (remembered.empty()) return;
   if (auto* field = UserNameInput.Get()) field->SetText(remembered);
   if (auto* toggle = RememberToggle.Get()) toggle->SetIsOn(true);
@@ -44,14 +43,13 @@ bool ke_SignInPanel::SignIn(const std::string& user, const std::string& pass) {
   return true;
 }
 
-void ke_SignInPanel::SetUserInfo(std::shared_ptr<LoginUserInfo> info) {
+void ke_SignInPanel::SetUserInfo(const std::string& loginName) {
   engine::Engine::Scope scope(GetEngine());
-  UserInfo = std::move(info);
-  auto* settings = ke_LoginProDataBase::Instance();
-  if (settings == nullptr || settings->rememberMeBehave != RememberMeBehave::RememberUserName) return;
-  if (RememberMe() && UserInfo) {
+  SignedInUser = loginName;
+  LoginSceneHost* host = FindLoginSceneHost(*this);
+  if (host != nullptr && RememberMe() && !SignedInUser.empty()) {
     // The name as the player typed it: that is what the field shows next time.
-    settings->SetRememberCredentials(lastUserName.empty() ? UserInfo->LoginName : lastUserName);
+    host->RememberUserName(lastUserName.empty() ? SignedInUser : lastUserName);
   }
 }
 
@@ -60,7 +58,7 @@ bool ke_SignInPanel::RememberMe() const { return RememberToggle && RememberToggl
 void ke_SignInPanel::ClearFields() {
   if (auto* field = UserNameInput.Get()) field->SetText("");
   if (auto* field = PasswordInput.Get()) field->SetText("");
-  UserInfo.reset();
+  SignedInUser.clear();
   lastUserName.clear();
 }
 

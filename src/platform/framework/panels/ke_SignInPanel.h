@@ -5,10 +5,8 @@
 // the settings remember user names only, fills the name in at start and
 // stores it after a successful sign-in.
 
-#include <memory>
 #include <string>
 
-#include "backend/LoginUserInfo.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
@@ -26,8 +24,8 @@ class ke_SignInPanel : public engine::Component {
   // Wired to SignIn() at creation when set.
   engine::Ref<engine::ui::Button> SignInButton;
 
-  // The record of the signed-in player; none until a sign-in succeeded.
-  std::shared_ptr<LoginUserInfo> UserInfo;
+  // The login name of the signed-in player; empty until a sign-in succeeded.
+  std::string SignedInUser;
 
   // The button: signs in with what the fields hold.
   bool SignIn();
@@ -35,12 +33,12 @@ class ke_SignInPanel : public engine::Component {
   // otherwise hands both to the login scene's Login and returns true. Used
   // by the button and by the start-up's remembered sign-in.
   bool SignIn(const std::string& user, const std::string& pass);
-  // The login scene hands over the signed-in record. With the settings'
-  // RememberUserName and the toggle on, the user name is remembered.
-  void SetUserInfo(std::shared_ptr<LoginUserInfo> info);
+  // The login scene tells the panel whose sign-in succeeded. With the
+  // toggle on, the user name is kept for the next start.
+  void SetUserInfo(const std::string& loginName);
   // The remember toggle is on (false without a toggle).
   bool RememberMe() const;
-  // Empties both fields and forgets the record (sign-out).
+  // Empties both fields and forgets the signed-in player (sign-out).
   void ClearFields();
 
  protected:

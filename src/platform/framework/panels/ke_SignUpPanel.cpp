@@ -1,8 +1,8 @@
 #include "platform/framework/panels/ke_SignUpPanel.h"
 
+#include <optional>
 #include <string_view>
 
-#include "backend/ke_LoginProDataBase.h"
 #include "platform/framework/panels/LoginSceneHost.h"
 
 namespace rask {
@@ -12,7 +12,7 @@ std::string TextOf(const engine::Ref<engine::ui::InputField>& field) {
   return field ? field->GetText() : std::string();
 }
 
-std::string FormatCount(std::string_view pattern, std::int32_t count) {
+std::string FormatCount(std::string_view pattern, std::int64_t count) {
   std::string text(pattern);
   const auto at = text.find("{0}");
   if (at != std::string::npos) text.replace(at, 3, std::to_string(count));
@@ -31,8 +31,8 @@ void ke_SignUpPanel::Awake() {
 bool ke_SignUpPanel::SignUp() {
   engine::Engine::Scope scope(GetEngine());
   LoginSceneHost* host = FindLoginSceneHost(*this);
-  auto* settings = ke_LoginProDataBase::Instance();
-  if (host == nullptr || settings == nullptr) {
+  const std::optional<SignUpRules> rules = host != nullptr ? host->GetSignUpRules() : std::nullopt;
+  if (host == nullptr || !rules) {
     engine::LogError("The sign-up panel has no login scene or account settings to register with.");
     return false;
   }
@@ -45,13 +45,13 @@ bool ke_SignUpPanel::SignUp() {
   std::string message;
   if (user.empty() || nick.empty() || pass.empty()) {
     refusal = EmptyFieldsMessage;
-  } else if (settings->FilterUserNames && settings->FilterName(user)) {
+  } else if (rules->FilterUserNames && host->IsFilteredName(user)) {
     refusal = FilteredNameMessage;
-  } else if (static_cast<std::int64_t>(pass.size()) < settings->MinPasswordLenght) {
-    message = FormatCount(ShortPasswordMessage, settings->MinPasswordLenght);
+  } else if (static_cast<std::int64_t>(pass.size()) < rules->MinPasswordLength) {
+    message = FormatCount(ShortPasswordMessage, rules->MinPasswordLength);
   } else if (ConfirmPasswordInput && ConfirmPasswordInput->GetText() != pass) {
     refusal = PasswordsDifferMessage;
-  } else if (settings->RequiredEmailVerification && email.empty()) {
+  } else if (rules->RequiredEmailVerification && email.empty()) {
     refusal = EmailRequiredMessage;
   }
   if (refusal != nullptr) message = refusal;

@@ -1,5 +1,4 @@
-// The framework's account panels against a recording login scene, and the
-// clan record's basic-information fetch against the fake HTTP client.
+// The framework's account panels against a recording login scene.
 
 #include <gtest/gtest.h>
 
@@ -8,21 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "backend/ke_LoginProDataBase.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/engine/Engine.h"
 #include "platform/framework/panels/LoginSceneHost.h"
 #include "platform/framework/panels/ke_ChangePasswordPanel.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
 #include "platform/framework/panels/ke_ResetPasswordPanel.h"
 #include "platform/framework/panels/ke_SignInPanel.h"
 #include "platform/framework/panels/ke_SignUpPanel.h"
-#include "platform/net/FakeHttpClient.h"
 
 namespace rask {
 namespace {
-
-constexpr const char* Secret = "panel-test-secret";
 
 // Records what the panels ask of the login scene.
 class RecordingHost : public engine::Component, public LoginSceneHost {
@@ -47,17 +40,20 @@ class RecordingHost : public engine::Component, public LoginSceneHost {
   }
   void ChangePanel(int id) override { calls.push_back("ChangePanel " + std::to_string(id)); }
   void SetLogText(const std::string& text) override { status = text; }
+
+  // The rules of the shipped account settings.
+  std::optional<SignUpRules> rules = SignUpRules{true, 5, true};
+  std::string remembered;
+  std::optional<SignUpRules> GetSignUpRules() override { return rules; }
+  bool IsFilteredName(const std::string& user) override { return user.find("SHIT") != std::string::npos; }
+  std::string RememberedUserName() override { return remembered; }
+  void RememberUserName(const std::string& user) override { remembered = user; }
 };
 
 class Panels : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::EngineConfig config;
-    const char* root = std::getenv("RASK_SOURCE_DIR");
-    config.ContentFolder = std::string(root != nullptr ? root : ".") + "/content";
-    config.Http = http;
-    game = std::make_unique<engine::Engine>(std::move(config));
-    ke_LoginProDataBase::SetDeployment(*game, {std::string("http://game.test/php/"), std::string(Secret)});
+    game = std::make_unique<engine::Engine>(engine::EngineConfig{});
     scope = std::make_unique<engine::Engine::Scope>(*game);
     host = &game->CreateGameObject("Login").AddComponent<RecordingHost>();
   }
@@ -73,7 +69,6 @@ class Panels : public ::testing::Test {
     return game->CreateGameObject("Panel", &host->GetGameObject()).AddComponent<T>();
   }
 
-  std::shared_ptr<net::FakeHttpClient> http = std::make_shared<net::FakeHttpClient>();
   std::unique_ptr<engine::Engine> game;
   std::unique_ptr<engine::Engine::Scope> scope;
   RecordingHost* host = nullptr;
@@ -116,11 +111,8 @@ TEST_F(Panels, SignUpChecksItsFieldsBeforeRegistering) {
   }
 }
 
-TEST_F(Panels, SignUpFollowsTheSettings) {
-  ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();
-  settings.FilterUserNames = false;
-  settings.RequiredEmailVerification = false;
-  settings.MinPasswordLenght = 8;
+TEST_F(Panels, SignUpFollowsTheRules) {
+  host->rules = SignUpRules{false, 8, false};
   auto& panel = Panel<ke_SignUpPanel>();
   panel.UserNameInput = &Field("User", "shitake");
   panel.NickNameInput = &Field("Nick", "Mushroom");
@@ -130,6 +122,9 @@ TEST_F(Panels, SignUpFollowsTheSettings) {
   EXPECT_EQ(host->status, "The password needs at least 8 characters.");
   panel.PasswordInput->SetText("12345678");
   EXPECT_TRUE(panel.SignUp()) << "no filter, no e-mail needed, no confirmation field";
+
+  host->rules.reset();
+  EXPECT_FALSE(panel.SignUp()) << "no account settings: nothing to register with";
 }
 
 TEST_F(Panels, SignInRefusesEmptyFields) {
@@ -140,6 +135,31 @@ TEST_F(Panels, SignInRefusesEmptyFields) {
   EXPECT_TRUE(host->calls.empty());
   EXPECT_TRUE(panel.SignIn("alice", "pw"));
   EXPECT_EQ(host->calls, std::vector<std::string>{"Login alice pw"});
+}
+
+TEST_F(Panels, SignInFillsInAndKeepsTheRememberedName) {
+  host->remembered = "alice";
+  auto& panel = Panel<ke_SignInPanel>();
+  panel.UserNameInput = &Field("User", "");
+  panel.PasswordInput = &Field("Pass", "");
+  panel.RememberToggle = &game->CreateGameObject("Remember").AddComponent<engine::ui::Toggle>();
+  scope.reset();
+  game->Step(1.0F / 60.0F);
+  scope = std::make_unique<engine::Engine::Scope>(*game);
+  EXPECT_EQ(panel.UserNameInput->GetText(), "alice");
+  EXPECT_TRUE(panel.RememberMe());
+
+  EXPECT_TRUE(panel.SignIn("Bob", "pw"));
+  panel.SetUserInfo("bob");
+  EXPECT_EQ(panel.SignedInUser, "bob");
+  EXPECT_EQ(host->remembered, "Bob") << "the name as typed is what the field shows next time";
+
+  panel.RememberToggle->SetIsOn(false);
+  panel.SetUserInfo("carol");
+  EXPECT_EQ(host->remembered, "Bob") << "toggle off: nothing kept";
+  panel.ClearFields();
+  EXPECT_EQ(panel.SignedInUser, "");
+  EXPECT_EQ(panel.UserNameInput->GetText(), "");
 }
 
 TEST_F(Panels, ResetAndChangePanelsHandTheTypedValuesOn) {
@@ -159,70 +179,6 @@ TEST_F(Panels, ResetAndChangePanelsHandTheTypedValuesOn) {
   EXPECT_EQ(host->calls, (std::vector<std::string>{"RequestNewPassword alice alice@example.com",
                                                    "ResetPassword alice newpass LS-abc", "ChangePanel 5",
                                                    "ChangePassword old new1"}));
-}
-
-class ClanRecordFetch : public Panels {
- protected:
-  // Runs the fetch on a component and reports whether it has finished.
-  engine::TaskHandle Fetch(std::int32_t accountId) {
-    return host->StartTask(ke_ClanRecord::Of(*game).GetClanBasicInfo(accountId));
-  }
-  void Step(int frames = 1) {
-    scope.reset();
-    for (int i = 0; i < frames; ++i) game->Step(1.0F / 60.0F);
-    scope = std::make_unique<engine::Engine::Scope>(*game);
-  }
-};
-
-TEST_F(ClanRecordFetch, FillsTheNameAndThePlayersRole) {
-  UserClanRecord fromRecord;
-  fromRecord.ClanID = 7;
-  fromRecord.Invitations = {3, 9};
-  ke_ClanRecord& clan = ke_ClanRecord::Of(*game);
-  clan.Reset(&fromRecord);
-  engine::TaskHandle fetch = Fetch(42);
-  ASSERT_TRUE(fetch.IsRunning());
-
-  auto info = http->Last();
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->Url(), "http://game.test/php/ke_Clan.php");
-  EXPECT_EQ(info->Fields(),
-            (net::FormFields{{"type", "1"}, {"hash", crypto::Md5Hex(Secret)}, {"clanID", "7"}}));
-  http->Respond(info, "success|7|Wolves|We hunt|1200|3|42");
-  Step();
-  auto members = http->Last();
-  ASSERT_NE(members, nullptr);
-  EXPECT_EQ(net::FieldValue(members->Fields(), "type"), "3");
-  http->Respond(members, "success\n42|alice|Alice|2|100\n43|bob|Bob|0|10\n");
-  Step();
-  EXPECT_FALSE(fetch.IsRunning());
-  EXPECT_EQ(clan.Name, "Wolves");
-  EXPECT_EQ(clan.Role, ClanRole::Commander);
-  EXPECT_TRUE(clan.HasBasicInfo);
-  EXPECT_EQ(clan.Invitations, (std::vector<std::int32_t>{3, 9}));
-}
-
-TEST_F(ClanRecordFetch, AlwaysFinishes) {
-  ke_ClanRecord& clan = ke_ClanRecord::Of(*game);
-  clan.Reset(nullptr);
-  EXPECT_FALSE(Fetch(42).IsRunning()) << "no clan: nothing to ask";
-  EXPECT_TRUE(http->Requests().empty());
-
-  UserClanRecord fromRecord;
-  fromRecord.ClanID = 7;
-  for (int failure = 0; failure < 2; ++failure) {
-    clan.Reset(&fromRecord);
-    engine::TaskHandle fetch = Fetch(42);
-    if (failure == 0) {
-      http->Fail(http->Last(), net::TransportError::CannotConnect);
-    } else {
-      http->Respond(http->Last(), "<html>not a clan</html>");
-    }
-    Step();
-    EXPECT_FALSE(fetch.IsRunning());
-    EXPECT_EQ(clan.Name, "");
-    EXPECT_FALSE(clan.HasBasicInfo);
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/framework/clan/ke_ClanCreateWindow.h"
+#include "game/framework/ke_ClanCreateWindow.h"
 
 #include <string_view>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 #include "profile/ke_UserProfile.h"
 #include "protocol/ClanReply.h"
 #include "protocol/ClanRequests.h"
@@ -137,7 +137,7 @@ engine::Task ke_ClanCreateWindow::CreateClanProcess(std::string clanName) {
   co_await request;
   isRequesting = false;
 
-  if (request->IsTransportError() || request->IsHttpError()) {
+  if (request->Failed()) {
     engine.GetLog().Error("Error: " + request->ErrorText());
     ShowMessage("Error: " + request->ErrorText());
     co_return;

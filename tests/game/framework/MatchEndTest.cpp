@@ -5,7 +5,7 @@
 
 #include "datastore/DataStoreFixture.h"
 #include "platform/engine/ui/CanvasGroup.h"
-#include "platform/framework/lobby/ke_MatchEnd.h"
+#include "game/framework/ke_MatchEnd.h"
 
 namespace rask::testing {
 namespace {

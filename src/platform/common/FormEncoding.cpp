@@ -1,4 +1,4 @@
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::net {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "datastore/DataStoreFixture.h"
-#include "platform/framework/clan/ke_ClanCreateWindow.h"
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "game/framework/ke_ClanCreateWindow.h"
+#include "backend/ke_ClanRecord.h"
 #include "profile/ke_UserProfile.h"
 
 namespace rask::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/net/FormEncoding.h"
+#include "platform/common/FormEncoding.h"
 
 namespace rask::net {
 namespace {

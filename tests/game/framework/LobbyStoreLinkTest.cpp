@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "datastore/DataStoreFixture.h"
+#include "game/framework/LobbyStoreLink.h"
 #include "platform/framework/lobby/ke_Lobby.h"
 
 namespace rask::testing {
@@ -16,6 +17,7 @@ TEST_F(DataStoreTest, TheLobbyHoldsTheServiceSessionAndFollowsTheCoins) {
   auto& coins = engine.CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
   auto& name = engine.CreateGameObject("Name", &object).AddComponent<engine::ui::Text>();
   auto& lobby = object.AddComponent<ke_Lobby>();
+  object.AddComponent<LobbyStoreLink>();
   lobby.CoinsText = &coins;
   lobby.PlayerNameText = &name;
   EXPECT_FALSE(lobby.IsConnected());
@@ -42,10 +44,29 @@ TEST_F(DataStoreTest, TheLobbyHoldsTheServiceSessionAndFollowsTheCoins) {
 }
 
 TEST_F(DataStoreTest, ALobbyWithoutAPlayerHasNoSession) {
-  auto& lobby = engine.CreateGameObject("Lobby").AddComponent<ke_Lobby>();
+  engine::GameObject& linked = engine.CreateGameObject("Lobby");
+  auto& lobby = linked.AddComponent<ke_Lobby>();
+  linked.AddComponent<LobbyStoreLink>();
+  auto& unlinked = engine.CreateGameObject("Bare").AddComponent<ke_Lobby>();
   engine.Step(Frame);
   EXPECT_FALSE(lobby.IsConnected());
+  EXPECT_FALSE(unlinked.IsConnected());
   lobby.UpdateCoinsText();  // no store: nothing to show, nothing fails
+  unlinked.UpdateCoinsText();  // no source either
+}
+
+TEST_F(DataStoreTest, AGuestGetsASessionButNoLabels) {
+  ke_DataBase& store = CreateStore();
+  store.SetIsGuest(true);
+  engine::GameObject& object = engine.CreateGameObject("Lobby");
+  auto& coins = engine.CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
+  coins.SetText("-");
+  auto& lobby = object.AddComponent<ke_Lobby>();
+  object.AddComponent<LobbyStoreLink>();
+  lobby.CoinsText = &coins;
+  engine.Step(Frame);
+  EXPECT_TRUE(lobby.IsConnected());
+  EXPECT_EQ(coins.GetText(), "-");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/framework/lobby/ke_MatchEnd.h"
+#include "game/framework/ke_MatchEnd.h"
 
 #include "backend/SceneIndex.h"
 #include "backend/ke_DataBaseUtils.h"

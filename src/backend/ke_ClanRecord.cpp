@@ -1,4 +1,4 @@
-#include "platform/framework/panels/ke_ClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 
 #include "backend/ke_LoginProDataBase.h"
 #include "protocol/ClanReply.h"
@@ -23,7 +23,7 @@ bool CanSend(engine::Engine& engine, ke_LoginProDataBase* settings) {
 }
 
 bool Failed(engine::Engine& engine, const net::HttpRequest& request) {
-  if (request.IsTransportError() || request.IsHttpError()) {
+  if (request.Failed()) {
     engine.GetLog().Error("Error: " + request.ErrorText());
     return true;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The framework's record of the signed-in player's clan: the clan number and
-// the invitations the user record carries (its parts 12 and 13), and the
+// the invitations the user record carries (its fields 12 and 13), and the
 // clan's name and the player's role, which the basic-information fetch asks
 // the Clans script for. One per engine (the game process's signed-in player);
 // the sign-in resets it and waits for the fetch before it goes on.
@@ -11,10 +11,11 @@
 
 #include "backend/UserClanRecord.h"
 #include "platform/engine/Engine.h"
+#include "protocol/Roles.h"
 
 namespace rask {
 
-enum class ClanRole : std::int32_t { Member = 0, Officer = 1, Commander = 2, Leader = 3 };
+using protocol::ClanRole;
 
 class ke_ClanRecord {
  public:
