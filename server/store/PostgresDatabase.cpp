@@ -187,7 +187,7 @@ class PostgresDatabase final : public Database {
         Backoff(attempt);
         continue;
       }
-      if (!result.Value()) {
+      if (result.Value() == Finish::RollBack) {
         Rollback(conn);
         return Ok();
       }

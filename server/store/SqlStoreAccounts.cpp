@@ -151,13 +151,13 @@ Result<std::optional<Account>> SqlStore::FindAccountById(std::int32_t id) {
   return LoadAccount("a.id = $1", std::int64_t{id});
 }
 
-Result<bool> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {
+Result<WriteOutcome> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {
   return WriteChanges("UPDATE accounts SET password_hash = $2 WHERE id = $1",
                       {std::int64_t{id}, passwordHash});
 }
 
-Result<bool> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                   std::int32_t score) {
+Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                           std::int32_t score) {
   return WriteChanges("UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
@@ -177,11 +177,11 @@ Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name,
   return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
 }
 
-Result<bool> SqlStore::SetNick(std::string_view name, std::string_view nick) {
+Result<WriteOutcome> SqlStore::SetNick(std::string_view name, std::string_view nick) {
   return WriteChanges("UPDATE accounts SET nick = $2 WHERE name = $1", {name, nick});
 }
 
-Result<bool> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {
+Result<WriteOutcome> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {
   return WriteChanges(
       "INSERT INTO account_values (account_id, vkey, val) SELECT id, $2, $3 FROM accounts WHERE id = $1"
       " ON CONFLICT (account_id, vkey) DO UPDATE SET val = excluded.val",
@@ -196,25 +196,25 @@ Result<std::optional<std::string>> SqlStore::LoadValue(std::int32_t id, std::str
   return std::optional<std::string>(rows.Value().First().Text(0));
 }
 
-Result<bool> SqlStore::SetSavedIp(std::int32_t id, std::string_view ip) {
-  return WriteChanges("UPDATE accounts SET saved_ip = $2 WHERE id = $1", {std::int64_t{id}, ip});
+Status SqlStore::SetSavedIp(std::int32_t id, std::string_view ip) {
+  return WriteExisting("account", "UPDATE accounts SET saved_ip = $2 WHERE id = $1", {std::int64_t{id}, ip});
 }
 
-Result<bool> SqlStore::SetStatus(std::string_view name, AccountStatus status) {
+Result<WriteOutcome> SqlStore::SetStatus(std::string_view name, AccountStatus status) {
   return WriteChanges("UPDATE accounts SET status = $2 WHERE name = $1",
                       {name, static_cast<std::int64_t>(status)});
 }
 
-Result<bool> SqlStore::SetFriends(std::int32_t id, const std::vector<std::string>& friends) {
+Result<WriteOutcome> SqlStore::SetFriends(std::int32_t id, const std::vector<std::string>& friends) {
   const std::string text = FriendsToJson(friends);
   return WriteChanges("UPDATE accounts SET friends = $2 WHERE id = $1", {std::int64_t{id}, text});
 }
 
-Result<bool> SqlStore::SetVerificationToken(std::int32_t id, std::string_view token) {
+Status SqlStore::SetVerificationToken(std::int32_t id, std::string_view token) {
   if (token.empty()) return MakeError(ErrorCode::Invalid, "a verification token cannot be empty");
   const std::string hash = Sha256Hex(token);
-  return WriteChanges("UPDATE accounts SET verify_hash = $2, email_verified = 0 WHERE id = $1",
-                      {std::int64_t{id}, hash});
+  return WriteExisting("account", "UPDATE accounts SET verify_hash = $2, email_verified = 0 WHERE id = $1",
+                       {std::int64_t{id}, hash});
 }
 
 Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token) {

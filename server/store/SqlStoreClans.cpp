@@ -157,7 +157,7 @@ Result<std::vector<Clan>> SqlStore::TopClans(int limit) {
   });
 }
 
-Result<bool> SqlStore::AddClanScore(std::int32_t clanId, std::int64_t delta) {
+Result<WriteOutcome> SqlStore::AddClanScore(std::int32_t clanId, std::int64_t delta) {
   // Match scores are 32-bit; refusing larger steps keeps the 64-bit total from overflowing.
   if (delta < -2147483648LL || delta > 2147483647LL)
     return MakeError(ErrorCode::Invalid, "clan score step out of range");

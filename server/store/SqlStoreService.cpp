@@ -97,7 +97,7 @@ Result<void> SqlStore::AddBan(const Ban& ban) {
   return Ok();
 }
 
-Result<bool> SqlStore::RemoveBan(std::string_view name) {
+Result<WriteOutcome> SqlStore::RemoveBan(std::string_view name) {
   return WriteChanges("DELETE FROM bans WHERE name = $1", {name});
 }
 
@@ -144,12 +144,13 @@ Result<std::optional<Ticket>> SqlStore::OpenTicket(std::string_view name) {
   return std::optional<Ticket>(ReadTicket(rows.Value().First()));
 }
 
-Result<bool> SqlStore::CloseTicket(std::string_view name, std::int32_t ticketId) {
+Result<WriteOutcome> SqlStore::CloseTicket(std::string_view name, std::int32_t ticketId) {
   return WriteChanges("UPDATE tickets SET closed = 1 WHERE id = $2 AND name = $1 AND closed = 0",
                       {name, std::int64_t{ticketId}});
 }
 
-Result<bool> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) {
+Result<WriteOutcome> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answer,
+                                            std::string_view by) {
   const std::int64_t now = Now();
   return WriteChanges(
       "UPDATE tickets SET answer = $2, answered_by = $3, answered_at = $4 WHERE id = $1 AND closed = 0",
@@ -178,41 +179,42 @@ Result<std::optional<Ticket>> SqlStore::FindTicket(std::int32_t ticketId) {
 
 // ---- Password reset keys ----
 
-Result<bool> SqlStore::StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
-                                     std::int64_t ttlSeconds) {
+Status SqlStore::StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                               std::int64_t ttlSeconds) {
   if (key.empty() || ttlSeconds <= 0)
     return MakeError(ErrorCode::Invalid, "a reset key needs text and a lifetime");
   const std::string keyHash = store_detail::Sha256Hex(key);
   const std::string emailKey = store_detail::FoldCase(email);
   const std::int64_t expires = Now() + ttlSeconds;
-  return WriteChanges(
+  return WriteExisting(
+      "account",
       "INSERT INTO reset_keys (account_id, key_hash, email_key, expires_at) SELECT id, $2, $3, $4 FROM "
       "accounts WHERE id = $1 ON CONFLICT (account_id) DO UPDATE SET key_hash = excluded.key_hash, email_key "
       "= excluded.email_key, expires_at = excluded.expires_at",
       {std::int64_t{id}, keyHash, emailKey, expires});
 }
 
-Result<bool> SqlStore::ResetPasswordWithKey(std::string_view name, std::string_view key,
-                                            std::string_view newPasswordHash) {
-  if (key.empty()) return false;
+Result<ResetOutcome> SqlStore::ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                                    std::string_view newPasswordHash) {
+  if (key.empty()) return ResetOutcome::KeyRefused;
   const std::string keyHash = store_detail::Sha256Hex(key);
   const std::int64_t now = Now();
-  return Write<bool>([&](Connection& conn, bool&) -> Result<bool> {
+  return Write<ResetOutcome>([&](Connection& conn, bool&) -> Result<ResetOutcome> {
     auto account = conn.Exec("SELECT id, email_key FROM accounts WHERE name = $1 FOR UPDATE", {name});
     if (!account) return account.Err();
-    if (account.Value().Empty()) return false;
+    if (account.Value().Empty()) return ResetOutcome::KeyRefused;
     const std::int64_t id = account.Value().First().Int(0);
     // Deleting first makes the key single-use even when the checks below refuse it.
     auto used = conn.Exec(
         "DELETE FROM reset_keys WHERE account_id = $1 AND key_hash = $2 RETURNING email_key, expires_at",
         {id, keyHash});
     if (!used) return used.Err();
-    if (used.Value().Empty()) return false;
+    if (used.Value().Empty()) return ResetOutcome::KeyRefused;
     const auto& row = used.Value().First();
-    if (row.Int(1) <= now || row.Text(0) != account.Value().First().Text(1)) return false;
+    if (row.Int(1) <= now || row.Text(0) != account.Value().First().Text(1)) return ResetOutcome::KeyRefused;
     auto done = conn.Exec("UPDATE accounts SET password_hash = $2 WHERE id = $1", {id, newPasswordHash});
     if (!done) return done.Err();
-    return true;
+    return ResetOutcome::PasswordSet;
   });
 }
 

@@ -40,10 +40,10 @@ class SqliteDatabase final : public Database {
 
   Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
     Result<Rows> result = Rows{};
-    Status status = writes->Run([&](Connection& conn) -> Result<bool> {
+    Status status = writes->Run([&](Connection& conn) -> Result<Finish> {
       result = conn.Exec(sql, params);
       if (!result) return result.Err();
-      return true;
+      return Finish::Commit;
     });
     if (!status) return status.Err();
     return result;
