@@ -10,27 +10,19 @@ std::string AddressBucket(std::string_view address) { return "ip:" + std::string
 }  // namespace
 
 Result<Admission> SignInLimiter::MayTry(std::string_view accountName, std::string_view address) {
-  auto byAccount = store.AttemptCount(AccountBucket(accountName), limits.WindowSeconds);
-  if (!byAccount) {
-    return byAccount.Err();
-  }
-  if (byAccount.Value() >= limits.FailuresPerAccount) {
+  RASK_TRY_ASSIGN(const std::int64_t byAccount,
+                  store.AttemptCount(AccountBucket(accountName), limits.WindowSeconds));
+  if (byAccount >= limits.FailuresPerAccount) {
     return Admission::Limited;
   }
-  auto byAddress = store.AttemptCount(AddressBucket(address), limits.WindowSeconds);
-  if (!byAddress) {
-    return byAddress.Err();
-  }
-  return byAddress.Value() < limits.FailuresPerAddress ? Admission::Allowed : Admission::Limited;
+  RASK_TRY_ASSIGN(const std::int64_t byAddress,
+                  store.AttemptCount(AddressBucket(address), limits.WindowSeconds));
+  return byAddress < limits.FailuresPerAddress ? Admission::Allowed : Admission::Limited;
 }
 
 Status SignInLimiter::RecordFailure(std::string_view accountName, std::string_view address) {
-  if (auto counted = store.RecordAttempt(AccountBucket(accountName), limits.WindowSeconds); !counted) {
-    return counted.Err();
-  }
-  if (auto counted = store.RecordAttempt(AddressBucket(address), limits.WindowSeconds); !counted) {
-    return counted.Err();
-  }
+  RASK_TRY(store.RecordAttempt(AccountBucket(accountName), limits.WindowSeconds));
+  RASK_TRY(store.RecordAttempt(AddressBucket(address), limits.WindowSeconds));
   return Ok();
 }
 
@@ -39,11 +31,8 @@ Status SignInLimiter::RecordSuccess(std::string_view accountName) {
 }
 
 Result<Admission> SignInLimiter::CountWithin(std::string_view bucket, std::int64_t maxPerWindow) {
-  auto counted = store.RecordAttempt(bucket, limits.WindowSeconds);
-  if (!counted) {
-    return counted.Err();
-  }
-  return counted.Value() <= maxPerWindow ? Admission::Allowed : Admission::Limited;
+  RASK_TRY_ASSIGN(const std::int64_t counted, store.RecordAttempt(bucket, limits.WindowSeconds));
+  return counted <= maxPerWindow ? Admission::Allowed : Admission::Limited;
 }
 
 }  // namespace rask::server

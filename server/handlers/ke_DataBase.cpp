@@ -102,9 +102,8 @@ ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, cons
 
 // Kinds 6 to 8 carry the account number in "name".
 Result<std::int32_t> AccountNumber(const FieldReader& fields) {
-  auto id = fields.Int(pf::Name);
-  if (!id) return id.Err();
-  if (id.Value() <= 0) return MakeError(ErrorCode::Invalid, "field \"name\" is not an account number");
+  RASK_TRY_ASSIGN(const std::int32_t id, fields.Int(pf::Name));
+  if (id <= 0) return MakeError(ErrorCode::Invalid, "field \"name\" is not an account number");
   return id;
 }
 

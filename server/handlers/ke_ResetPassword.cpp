@@ -38,11 +38,8 @@ Result<std::string> NewResetKey() {
   // 248 = 4 * 62: bytes at or above it are dropped so every index is equally likely.
   constexpr unsigned Cutoff = 248;
   while (key.size() < protocol::ResetKeyPrefix.size() + ResetKeyCharacters) {
-    auto random = crypto::RandomBytes(32);
-    if (!random) {
-      return random.Err();
-    }
-    for (const std::uint8_t byte : random.Value()) {
+    RASK_TRY_ASSIGN(const auto random, crypto::RandomBytes(32));
+    for (const std::uint8_t byte : random) {
       if (byte < Cutoff && key.size() < protocol::ResetKeyPrefix.size() + ResetKeyCharacters) {
         key += alphabet[byte % alphabet.size()];
       }

@@ -91,14 +91,11 @@ class SqlStore final : public Store {
   template <class T, class F>
   Result<T> Write(F&& work) {
     std::optional<T> out;
-    Status status = db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
+    RASK_TRY(db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
       bool commit = true;
-      Result<T> result = work(conn, commit);
-      if (!result) return result.Err();
-      out = std::move(result).Value();
+      RASK_TRY_ASSIGN(out, work(conn, commit));
       return commit ? sql::Finish::Commit : sql::Finish::RollBack;
-    });
-    if (!status) return status.Err();
+    }));
     return std::move(*out);
   }
 
@@ -106,13 +103,10 @@ class SqlStore final : public Store {
   template <class T, class F>
   Result<T> Read(F&& work) {
     std::optional<T> out;
-    Status status = db->RunRead([&](sql::Connection& conn) -> Status {
-      Result<T> result = work(conn);
-      if (!result) return result.Err();
-      out = std::move(result).Value();
+    RASK_TRY(db->RunRead([&](sql::Connection& conn) -> Status {
+      RASK_TRY_ASSIGN(out, work(conn));
       return Ok();
-    });
-    if (!status) return status.Err();
+    }));
     return std::move(*out);
   }
 
