@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -37,7 +38,9 @@ class [[nodiscard]] Result {
       : state(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
   bool IsOk() const { return state.index() == 0; }
-  explicit operator bool() const { return IsOk(); }
+  // Not for Result<bool>: there `if (r)` or ASSERT_TRUE(r) would read as the
+  // value and pass on a false one; such code spells out IsOk() or Value().
+  explicit operator bool() const requires(!std::is_same_v<T, bool>) { return IsOk(); }
 
   T& Value() & {
     assert(IsOk());

@@ -2,11 +2,18 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/common/Result.h"
 
 namespace rask {
 namespace {
+
+// A Result<bool> never converts to bool, so a check of success cannot be
+// mistaken for a check of the value.
+static_assert(!std::is_constructible_v<bool, Result<bool>>);
+static_assert(std::is_constructible_v<bool, Result<int>>);
+static_assert(std::is_constructible_v<bool, Status>);
 
 Status FailWith(ErrorCode code, std::string text) { return MakeError(code, std::move(text)); }
 
