@@ -124,7 +124,7 @@ int Run(Store& store, const Arguments& a) {
     if (n != 2) return Usage("unban needs NAME");
     auto removed = store.RemoveBan(a.positional[1]);
     if (!removed) return Fail(removed.ErrorText());
-    if (!removed.Value()) return Fail(a.positional[1] + " is not banned");
+    if (removed.Value() == WriteOutcome::NotFound) return Fail(a.positional[1] + " is not banned");
     std::printf("unbanned %s\n", a.positional[1].c_str());
     return 0;
   }
@@ -161,7 +161,7 @@ int Run(Store& store, const Arguments& a) {
     if (auto checked = CheckShownText(by, "--by", limit::Name); !checked) return Usage(checked.ErrorText());
     auto answered = store.AnswerTicket(*id, text, by);
     if (!answered) return Fail(answered.ErrorText());
-    if (!answered.Value()) return Fail("no open ticket #" + a.positional[1]);
+    if (answered.Value() == WriteOutcome::NotFound) return Fail("no open ticket #" + a.positional[1]);
     std::printf("answered ticket #%d\n", *id);
     return 0;
   }
@@ -197,7 +197,7 @@ int Run(Store& store, const Arguments& a) {
       return Usage("the role is normal, admin or moderator");
     auto set = store.SetStatus(a.positional[1], status);
     if (!set) return Fail(set.ErrorText());
-    if (!set.Value()) return Fail("no account named " + a.positional[1]);
+    if (set.Value() == WriteOutcome::NotFound) return Fail("no account named " + a.positional[1]);
     std::printf("%s is now %s\n", a.positional[1].c_str(), role.c_str());
     return 0;
   }

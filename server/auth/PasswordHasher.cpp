@@ -36,11 +36,8 @@ PasswordHasher::PasswordHasher(Argon2Params p) : params(p) {
 }
 
 Result<std::string> PasswordHasher::Hash(std::string_view password) const {
-  auto salt = crypto::RandomBytes(SaltBytes);
-  if (!salt) {
-    return salt.Err();
-  }
-  return HashWithSalt(params, password, salt.Value());
+  RASK_TRY_ASSIGN(const auto salt, crypto::RandomBytes(SaltBytes));
+  return HashWithSalt(params, password, salt);
 }
 
 bool PasswordHasher::Verify(std::string_view encoded, std::string_view password) const {

@@ -9,28 +9,20 @@ std::string AccountBucket(std::string_view name) { return "login:" + std::string
 std::string AddressBucket(std::string_view address) { return "ip:" + std::string(address); }
 }  // namespace
 
-Result<bool> SignInLimiter::MayTry(std::string_view accountName, std::string_view address) {
-  auto byAccount = store.AttemptCount(AccountBucket(accountName), limits.WindowSeconds);
-  if (!byAccount) {
-    return byAccount.Err();
+Result<Admission> SignInLimiter::MayTry(std::string_view accountName, std::string_view address) {
+  RASK_TRY_ASSIGN(const std::int64_t byAccount,
+                  store.AttemptCount(AccountBucket(accountName), limits.WindowSeconds));
+  if (byAccount >= limits.FailuresPerAccount) {
+    return Admission::Limited;
   }
-  if (byAccount.Value() >= limits.FailuresPerAccount) {
-    return false;
-  }
-  auto byAddress = store.AttemptCount(AddressBucket(address), limits.WindowSeconds);
-  if (!byAddress) {
-    return byAddress.Err();
-  }
-  return byAddress.Value() < limits.FailuresPerAddress;
+  RASK_TRY_ASSIGN(const std::int64_t byAddress,
+                  store.AttemptCount(AddressBucket(address), limits.WindowSeconds));
+  return byAddress < limits.FailuresPerAddress ? Admission::Allowed : Admission::Limited;
 }
 
 Status SignInLimiter::RecordFailure(std::string_view accountName, std::string_view address) {
-  if (auto counted = store.RecordAttempt(AccountBucket(accountName), limits.WindowSeconds); !counted) {
-    return counted.Err();
-  }
-  if (auto counted = store.RecordAttempt(AddressBucket(address), limits.WindowSeconds); !counted) {
-    return counted.Err();
-  }
+  RASK_TRY(store.RecordAttempt(AccountBucket(accountName), limits.WindowSeconds));
+  RASK_TRY(store.RecordAttempt(AddressBucket(address), limits.WindowSeconds));
   return Ok();
 }
 
@@ -38,12 +30,9 @@ Status SignInLimiter::RecordSuccess(std::string_view accountName) {
   return store.ClearAttempts(AccountBucket(accountName));
 }
 
-Result<bool> SignInLimiter::CountWithin(std::string_view bucket, std::int64_t maxPerWindow) {
-  auto counted = store.RecordAttempt(bucket, limits.WindowSeconds);
-  if (!counted) {
-    return counted.Err();
-  }
-  return counted.Value() <= maxPerWindow;
+Result<Admission> SignInLimiter::CountWithin(std::string_view bucket, std::int64_t maxPerWindow) {
+  RASK_TRY_ASSIGN(const std::int64_t counted, store.RecordAttempt(bucket, limits.WindowSeconds));
+  return counted <= maxPerWindow ? Admission::Allowed : Admission::Limited;
 }
 
 }  // namespace rask::server

@@ -26,11 +26,8 @@ Result<std::string> FieldReader::TextOr(std::string_view name, std::size_t maxBy
 }
 
 Result<std::int32_t> FieldReader::Int(std::string_view name) const {
-  auto text = Text(name, limit::Number);
-  if (!text) {
-    return text.Err();
-  }
-  const auto number = protocol::ParseInt32(text.Value());
+  RASK_TRY_ASSIGN(const auto text, Text(name, limit::Number));
+  const auto number = protocol::ParseInt32(text);
   if (!number) {
     return MakeError(ErrorCode::Invalid, "field \"" + std::string(name) + "\" is not a whole number");
   }
@@ -118,9 +115,7 @@ Status CheckShownText(std::string_view text, std::string_view what, std::size_t 
 }
 
 Status CheckName(std::string_view text, std::string_view what, std::size_t maxBytes) {
-  if (auto shown = CheckShownText(text, what, maxBytes); !shown) {
-    return shown;
-  }
+  RASK_TRY(CheckShownText(text, what, maxBytes));
   if (text.find_first_of("/:") != std::string_view::npos) {
     return MakeError(ErrorCode::Invalid, std::string(what) + " must not contain \"/\" or \":\"");
   }

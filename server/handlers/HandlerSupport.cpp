@@ -46,11 +46,8 @@ Result<std::string> FormatAccountRecord(const Account& account) {
 }
 
 Result<std::string> CurrentGameVersion(const HandlerServices& services) {
-  auto stored = services.store.GetSetting(kSettingGameVersion);
-  if (!stored) {
-    return stored.Err();
-  }
-  return stored.Value().value_or(services.settings.DefaultGameVersion);
+  RASK_TRY_ASSIGN(auto stored, services.store.GetSetting(kSettingGameVersion));
+  return std::move(stored).value_or(services.settings.DefaultGameVersion);
 }
 
 ScriptReply ReplyForStoreError(const Error& error) {

@@ -39,7 +39,7 @@ ScriptReply ke_ChangePassword::Handle(const ScriptRequest& request) {
   const std::string& name = account.Value()->Name;
   auto allowed = services.limiter.MayTry(name, request.PeerAddress);
   if (!allowed) return ReplyForStoreError(allowed.Err());
-  if (!allowed.Value()) {
+  if (allowed.Value() == Admission::Limited) {
     return reply::Refused("Too many failed password checks, please try again in an hour.", "rate_limited");
   }
   if (!services.hasher.Verify(account.Value()->PasswordHash, current.Value())) {
@@ -52,7 +52,8 @@ ScriptReply ke_ChangePassword::Handle(const ScriptRequest& request) {
   if (!hash) return reply::StoreError(hash.ErrorText());
   auto changed = services.store.SetPasswordHash(account.Value()->Id, hash.Value());
   if (!changed) return ReplyForStoreError(changed.Err());
-  if (!changed.Value()) return reply::Code(static_cast<std::int32_t>(LoginErrorCode::UserNotFound));
+  if (changed.Value() == WriteOutcome::NotFound)
+    return reply::Code(static_cast<std::int32_t>(LoginErrorCode::UserNotFound));
   return reply::Token(protocol::token::Success);
 }
 

@@ -136,7 +136,8 @@ ScriptReply Score(const HandlerServices& s, const FieldReader& fields) {
   if (score.Value() < 0) return reply::BadRequest("the clan score must not be negative");
   auto added = s.store.AddClanScore(clanId.Value(), score.Value());
   if (!added) return ReplyForStoreError(added.Err());
-  return added.Value() ? reply::Token(tok::Done) : reply::Refused("Clan not found.", "not_found");
+  return added.Value() == WriteOutcome::Applied ? reply::Token(tok::Done)
+                                                : reply::Refused("Clan not found.", "not_found");
 }
 
 }  // namespace

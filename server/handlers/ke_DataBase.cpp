@@ -44,7 +44,7 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
   }
   auto saved = s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value());
   if (!saved) return ReplyForStoreError(saved.Err());
-  return saved.Value() ? reply::Token(tok::Success) : NoSuchAccount();
+  return saved.Value() == WriteOutcome::Applied ? reply::Token(tok::Success) : NoSuchAccount();
 }
 
 ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
@@ -74,7 +74,7 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   }
   auto changed = s.store.SetNick(name.Value(), nick.Value());
   if (!changed) return ReplyForStoreError(changed.Err());
-  return changed.Value() ? reply::Token(tok::NickChanged) : NoSuchAccount();
+  return changed.Value() == WriteOutcome::Applied ? reply::Token(tok::NickChanged) : NoSuchAccount();
 }
 
 ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
@@ -97,14 +97,13 @@ ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, cons
   if (!account.Value()) return NoSuchAccount();
   auto saved = s.store.SetFriends(account.Value()->Id, friends);
   if (!saved) return ReplyForStoreError(saved.Err());
-  return saved.Value() ? reply::Token(tok::Success) : NoSuchAccount();
+  return saved.Value() == WriteOutcome::Applied ? reply::Token(tok::Success) : NoSuchAccount();
 }
 
 // Kinds 6 to 8 carry the account number in "name".
 Result<std::int32_t> AccountNumber(const FieldReader& fields) {
-  auto id = fields.Int(pf::Name);
-  if (!id) return id.Err();
-  if (id.Value() <= 0) return MakeError(ErrorCode::Invalid, "field \"name\" is not an account number");
+  RASK_TRY_ASSIGN(const std::int32_t id, fields.Int(pf::Name));
+  if (id <= 0) return MakeError(ErrorCode::Invalid, "field \"name\" is not an account number");
   return id;
 }
 
@@ -199,7 +198,7 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   }
   auto saved = s.store.SaveValue(id.Value(), key.Value(), value);
   if (!saved) return ReplyForStoreError(saved.Err());
-  return saved.Value() ? reply::Token(tok::Save) : NoSuchAccount();
+  return saved.Value() == WriteOutcome::Applied ? reply::Token(tok::Save) : NoSuchAccount();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ ScriptReply ke_Login::Handle(const ScriptRequest& request) {
   if (!allowed) {
     return ReplyForStoreError(allowed.Err());
   }
-  if (!allowed.Value()) {
+  if (allowed.Value() == Admission::Limited) {
     return reply::Refused("Too many failed sign-ins, please try again in an hour.", "rate_limited");
   }
 

@@ -38,11 +38,8 @@ Result<std::string> NewResetKey() {
   // 248 = 4 * 62: bytes at or above it are dropped so every index is equally likely.
   constexpr unsigned Cutoff = 248;
   while (key.size() < protocol::ResetKeyPrefix.size() + ResetKeyCharacters) {
-    auto random = crypto::RandomBytes(32);
-    if (!random) {
-      return random.Err();
-    }
-    for (const std::uint8_t byte : random.Value()) {
+    RASK_TRY_ASSIGN(const auto random, crypto::RandomBytes(32));
+    for (const std::uint8_t byte : random) {
       if (byte < Cutoff && key.size() < protocol::ResetKeyPrefix.size() + ResetKeyCharacters) {
         key += alphabet[byte % alphabet.size()];
       }
@@ -79,7 +76,7 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
       s.limiter.CountWithin("reset-ip:" + request.PeerAddress, 4 * s.settings.ResetRequestsPerHour);
   if (!perAccount || !perAddress)
     return ReplyForStoreError(!perAccount ? perAccount.Err() : perAddress.Err());
-  if (!perAccount.Value() || !perAddress.Value()) {
+  if (perAccount.Value() == Admission::Limited || perAddress.Value() == Admission::Limited) {
     ScriptReply limited = same;
     limited.Result = "rate_limited";  // the caller still sees "success"
     return limited;
@@ -124,14 +121,14 @@ ScriptReply ResetWithKey(const HandlerServices& s, const ScriptRequest& request,
 
   auto guesses = s.limiter.CountWithin("reset-key:" + name.Value(), ResetGuessesPerWindow);
   if (!guesses) return ReplyForStoreError(guesses.Err());
-  if (!guesses.Value()) {
+  if (guesses.Value() == Admission::Limited) {
     return reply::Refused("Too many reset attempts, please try again in an hour.", "rate_limited");
   }
   auto hash = s.hasher.Hash(password.Value());
   if (!hash) return reply::StoreError(hash.ErrorText());
   auto reset = s.store.ResetPasswordWithKey(name.Value(), key.Value(), hash.Value());
   if (!reset) return ReplyForStoreError(reset.Err());
-  if (!reset.Value()) {
+  if (reset.Value() == ResetOutcome::KeyRefused) {
     return reply::Refused("The reset key is wrong or has expired, please request a new one.", "bad_key");
   }
   if (auto cleared = s.limiter.RecordSuccess(name.Value()); !cleared)

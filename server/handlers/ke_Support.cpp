@@ -47,7 +47,8 @@ ScriptReply Close(const HandlerServices& s, const std::string& nick, const Field
   if (!id) return reply::BadRequest(id.ErrorText());
   auto closed = s.store.CloseTicket(nick, id.Value());
   if (!closed) return ReplyForStoreError(closed.Err());
-  return closed.Value() ? reply::Token(tok::Success) : reply::Refused("No such open ticket.", "not_found");
+  return closed.Value() == WriteOutcome::Applied ? reply::Token(tok::Success)
+                                                 : reply::Refused("No such open ticket.", "not_found");
 }
 
 }  // namespace

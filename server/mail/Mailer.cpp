@@ -93,23 +93,17 @@ OutboxMailer::OutboxMailer(std::filesystem::path f, std::string fromAddress)
     : folder(std::move(f)), from(std::move(fromAddress)) {}
 
 Status OutboxMailer::Send(const MailMessage& message) {
-  if (auto checked = CheckHeaders(message); !checked) {
-    return checked;
-  }
+  RASK_TRY(CheckHeaders(message));
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  auto random = crypto::RandomBytes(6);
-  if (!random) {
-    return random.Err();
-  }
+  RASK_TRY_ASSIGN(const auto random, crypto::RandomBytes(6));
   // Nanoseconds in the name keep the files in sending order when listed.
   const auto at = std::chrono::system_clock::now();
   const auto nanos =
       std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count() % 1000000000;
   char fraction[16];
   std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
-  const std::string name =
-      UtcStamp("%Y%m%dT%H%M%S", at) + fraction + "Z-" + crypto::ToHex(random.Value()) + ".eml";
+  const std::string name = UtcStamp("%Y%m%dT%H%M%S", at) + fraction + "Z-" + crypto::ToHex(random) + ".eml";
   const std::filesystem::path finalPath = folder / name;
   const std::filesystem::path tempPath = folder / ("." + name + ".tmp");
   const std::string text = ComposeMail(from, message);
@@ -158,9 +152,7 @@ std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t count, void* 
 }  // namespace
 
 Status SmtpMailer::Send(const MailMessage& message) {
-  if (auto checked = CheckHeaders(message); !checked) {
-    return checked;
-  }
+  RASK_TRY(CheckHeaders(message));
   CURL* curl = curl_easy_init();
   if (curl == nullptr) {
     return MakeError(ErrorCode::Internal, "libcurl could not start");

@@ -37,16 +37,15 @@ Result<sql::SqliteOptions> ParseSqlite(std::string_view rest) {
 Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions options) {
   Result<std::unique_ptr<sql::Database>> db = MakeError(ErrorCode::Invalid, "");
   if (StartsWith(url, "sqlite:")) {
-    auto parsed = ParseSqlite(url.substr(7));
-    if (!parsed) return parsed.Err();
-    db = sql::OpenSqlite(parsed.Value());
+    RASK_TRY_ASSIGN(const auto parsed, ParseSqlite(url.substr(7)));
+    db = sql::OpenSqlite(parsed);
   } else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
     db = sql::OpenPostgres(sql::PostgresOptions{std::string(url), options.PoolSize});
   } else {
     // The URL itself is not repeated: a mistyped one may still carry a password.
     return MakeError(ErrorCode::Invalid, "unknown database URL: expected sqlite:PATH or postgresql://...");
   }
-  if (!db) return db.Err();
+  RASK_TRY(db);
   const std::int64_t now = options.Clock ? options.Clock()
                                          : std::chrono::duration_cast<std::chrono::seconds>(
                                                std::chrono::system_clock::now().time_since_epoch())

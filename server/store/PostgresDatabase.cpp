@@ -39,16 +39,14 @@ class PgConnection final : public Connection {
   Failure LastFailure() const override { return last; }
 
   Status LockKey(std::int64_t key) override {
-    auto locked = Exec("SELECT pg_advisory_xact_lock($1)", {key});
-    if (!locked) return locked.Err();
+    RASK_TRY(Exec("SELECT pg_advisory_xact_lock($1)", {key}));
     return Ok();
   }
 
   Result<Rows> Exec(std::string_view sql, std::initializer_list<Value> params) override {
     last = Failure::None;
-    if (Status clean = RefuseUnstorable(params); !clean) return clean.Err();
-    auto name = Prepare(sql);
-    if (!name) return name.Err();
+    RASK_TRY(RefuseUnstorable(params));
+    RASK_TRY_ASSIGN(const auto name, Prepare(sql));
     std::vector<std::string> texts;
     std::vector<const char*> values;
     std::vector<int> lengths;
@@ -68,7 +66,7 @@ class PgConnection final : public Connection {
       lengths.push_back(static_cast<int>(texts[i].size()));
       ++i;
     }
-    PGresult* res = PQexecPrepared(conn, name.Value().c_str(), static_cast<int>(values.size()), values.data(),
+    PGresult* res = PQexecPrepared(conn, name.c_str(), static_cast<int>(values.size()), values.data(),
                                    lengths.data(), nullptr, 0);
     auto rows = Collect(res);
     PQclear(res);
@@ -80,7 +78,7 @@ class PgConnection final : public Connection {
     PGresult* res = PQexec(conn, sql);
     auto rows = Collect(res);
     PQclear(res);
-    if (!rows) return rows.Err();
+    RASK_TRY(rows);
     return Ok();
   }
 
@@ -144,7 +142,7 @@ class PgConnection final : public Connection {
     PGresult* res = PQprepare(conn, name.c_str(), key.c_str(), 0, nullptr);
     auto done = Collect(res);
     PQclear(res);
-    if (!done) return done.Err();
+    RASK_TRY(done);
     prepared.emplace(std::move(key), name);
     return name;
   }
@@ -163,21 +161,19 @@ class PostgresDatabase final : public Database {
   Dialect Kind() const override { return Dialect::Postgres; }
 
   Status Open() {
-    auto conn = Connect();
-    if (!conn) return conn.Err();
+    RASK_TRY_ASSIGN(auto conn, Connect());
     std::lock_guard<std::mutex> guard(poolLock);
     ++open;
-    idle.push_back(std::move(conn).Value());
+    idle.push_back(std::move(conn));
     return Ok();
   }
 
   Status RunWrite(const WriteWork& work) override {
     Status outcome = MakeError(ErrorCode::Io, "postgresql: the transaction kept conflicting");
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-      auto lease = Acquire();
-      if (!lease) return lease.Err();
-      auto& conn = *lease.Value().conn;
-      if (Status begun = conn.Plain("BEGIN"); !begun) return begun;
+      RASK_TRY_ASSIGN(const auto lease, Acquire());
+      auto& conn = *lease.conn;
+      RASK_TRY(conn.Plain("BEGIN"));
       auto result = work(conn);
       if (!result) {
         const bool retry = conn.LastFailure() == Failure::Retryable;
@@ -187,7 +183,7 @@ class PostgresDatabase final : public Database {
         Backoff(attempt);
         continue;
       }
-      if (!result.Value()) {
+      if (result.Value() == Finish::RollBack) {
         Rollback(conn);
         return Ok();
       }
@@ -202,9 +198,8 @@ class PostgresDatabase final : public Database {
   Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
     Result<Rows> result = MakeError(ErrorCode::Io, "postgresql: the statement kept conflicting");
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-      auto lease = Acquire();
-      if (!lease) return lease.Err();
-      auto& conn = *lease.Value().conn;
+      RASK_TRY_ASSIGN(const auto lease, Acquire());
+      auto& conn = *lease.conn;
       result = conn.Exec(sql, params);
       if (result || conn.LastFailure() != Failure::Retryable) break;
       Backoff(attempt);
@@ -217,10 +212,9 @@ class PostgresDatabase final : public Database {
   Result<Rows> ReadOne(std::string_view sql, std::initializer_list<Value> params) override {
     Result<Rows> result = MakeError(ErrorCode::Io, "postgresql: no connection");
     for (int attempt = 0; attempt < 2; ++attempt) {
-      auto lease = Acquire();
-      if (!lease) return lease.Err();
-      result = lease.Value().conn->Exec(sql, params);
-      if (result || lease.Value().conn->Healthy()) break;
+      RASK_TRY_ASSIGN(const auto lease, Acquire());
+      result = lease.conn->Exec(sql, params);
+      if (result || lease.conn->Healthy()) break;
     }
     return result;
   }
@@ -228,9 +222,8 @@ class PostgresDatabase final : public Database {
   Status RunRead(const ReadWork& work) override {
     Status result = MakeError(ErrorCode::Io, "postgresql: no connection");
     for (int attempt = 0; attempt < 2; ++attempt) {
-      auto lease = Acquire();
-      if (!lease) return lease.Err();
-      auto& conn = *lease.Value().conn;
+      RASK_TRY_ASSIGN(const auto lease, Acquire());
+      auto& conn = *lease.conn;
       result = conn.Plain("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
       if (result) {
         result = work(conn);
@@ -242,11 +235,9 @@ class PostgresDatabase final : public Database {
   }
 
   Status RunExclusive(const ReadWork& work) override {
-    auto lease = Acquire();
-    if (!lease) return lease.Err();
-    auto& conn = *lease.Value().conn;
-    auto locked = conn.Exec("SELECT pg_advisory_lock($1)", {kSchemaLockKey});
-    if (!locked) return locked.Err();
+    RASK_TRY_ASSIGN(const auto lease, Acquire());
+    auto& conn = *lease.conn;
+    RASK_TRY(conn.Exec("SELECT pg_advisory_lock($1)", {kSchemaLockKey}));
     Status result = work(conn);
     Rollback(conn);
     (void)conn.Exec("SELECT pg_advisory_unlock($1)", {kSchemaLockKey});
@@ -322,7 +313,7 @@ class PostgresDatabase final : public Database {
 
 Result<std::unique_ptr<Database>> OpenPostgres(const PostgresOptions& options) {
   auto db = std::make_unique<PostgresDatabase>(options);
-  if (Status s = db->Open(); !s) return s.Err();
+  RASK_TRY(db->Open());
   return std::unique_ptr<Database>(std::move(db));
 }
 

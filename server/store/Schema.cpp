@@ -138,7 +138,7 @@ std::string ForDialect(std::string_view sql, Dialect dialect) {
 
 Status ApplyOne(Connection& conn, int version, std::int64_t now) {
   const bool sqlite = conn.Kind() == Dialect::Sqlite;
-  if (auto begun = conn.Exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN", {}); !begun) return begun.Err();
+  RASK_TRY(conn.Exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN", {}));
   const auto fail = [&conn](const Error& error) -> Status {
     (void)conn.Exec("ROLLBACK", {});
     return error;
@@ -171,10 +171,9 @@ Status ApplyOne(Connection& conn, int version, std::int64_t now) {
 int LatestSchemaVersion() { return static_cast<int>(Migrations().size()); }
 
 Result<int> CurrentSchemaVersion(Connection& conn) {
-  auto rows = conn.Exec("SELECT MAX(version) FROM schema_migrations", {});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty() || rows.Value().First().IsNull(0)) return 0;
-  return static_cast<int>(rows.Value().First().Int(0));
+  RASK_TRY_ASSIGN(const auto rows, conn.Exec("SELECT MAX(version) FROM schema_migrations", {}));
+  if (rows.Empty() || rows.First().IsNull(0)) return 0;
+  return static_cast<int>(rows.First().Int(0));
 }
 
 Status Migrate(Database& db, std::int64_t now) {
@@ -183,17 +182,16 @@ Status Migrate(Database& db, std::int64_t now) {
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at @BIG@ NOT "
         "NULL)",
         conn.Kind());
-    if (auto made = conn.Exec(create, {}); !made) return made.Err();
-    auto current = CurrentSchemaVersion(conn);
-    if (!current) return current.Err();
+    RASK_TRY(conn.Exec(create, {}));
+    RASK_TRY_ASSIGN(const auto current, CurrentSchemaVersion(conn));
     const int latest = LatestSchemaVersion();
-    if (current.Value() > latest) {
+    if (current > latest) {
       return MakeError(ErrorCode::Unsupported, "the database is at schema version " +
-                                                   std::to_string(current.Value()) +
-                                                   ", newer than this build's " + std::to_string(latest));
+                                                   std::to_string(current) + ", newer than this build's " +
+                                                   std::to_string(latest));
     }
-    for (int version = current.Value() + 1; version <= latest; ++version) {
-      if (Status applied = ApplyOne(conn, version, now); !applied) return applied;
+    for (int version = current + 1; version <= latest; ++version) {
+      RASK_TRY(ApplyOne(conn, version, now));
     }
     return Ok();
   });

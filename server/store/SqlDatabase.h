@@ -87,9 +87,11 @@ class Connection {
   virtual Status LockKey(std::int64_t key) = 0;
 };
 
-// A unit of work on one connection inside one transaction. Returning true commits,
-// false rolls back (the caller's outcome is still reported); an error rolls back.
-using WriteWork = std::function<Result<bool>(Connection&)>;
+// How a unit of write work ends its transaction. RollBack still reports the
+// caller's outcome (a refusal after a partial change); an error rolls back too.
+enum class Finish { Commit, RollBack };
+// A unit of work on one connection inside one transaction.
+using WriteWork = std::function<Result<Finish>(Connection&)>;
 using ReadWork = std::function<Status(Connection&)>;
 
 class Database {

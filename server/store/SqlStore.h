@@ -21,17 +21,17 @@ class SqlStore final : public Store {
   Result<CreateAccountResult> CreateAccount(const NewAccount& account) override;
   Result<std::optional<Account>> FindAccountByName(std::string_view name) override;
   Result<std::optional<Account>> FindAccountById(std::int32_t id) override;
-  Result<bool> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
-  Result<bool> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                           std::int32_t score) override;
+  Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
+  Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                   std::int32_t score) override;
   Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) override;
-  Result<bool> SetNick(std::string_view name, std::string_view nick) override;
-  Result<bool> SaveValue(std::int32_t id, std::string_view key, std::string_view value) override;
+  Result<WriteOutcome> SetNick(std::string_view name, std::string_view nick) override;
+  Result<WriteOutcome> SaveValue(std::int32_t id, std::string_view key, std::string_view value) override;
   Result<std::optional<std::string>> LoadValue(std::int32_t id, std::string_view key) override;
-  Result<bool> SetSavedIp(std::int32_t id, std::string_view ip) override;
-  Result<bool> SetStatus(std::string_view name, AccountStatus status) override;
-  Result<bool> SetFriends(std::int32_t id, const std::vector<std::string>& friends) override;
-  Result<bool> SetVerificationToken(std::int32_t id, std::string_view token) override;
+  Status SetSavedIp(std::int32_t id, std::string_view ip) override;
+  Result<WriteOutcome> SetStatus(std::string_view name, AccountStatus status) override;
+  Result<WriteOutcome> SetFriends(std::int32_t id, const std::vector<std::string>& friends) override;
+  Status SetVerificationToken(std::int32_t id, std::string_view token) override;
   Result<std::optional<std::string>> VerifyEmail(std::string_view token) override;
   Result<std::vector<PlayerSummary>> TopPlayers(int limit) override;
   Result<std::optional<std::int64_t>> PlayerRank(std::string_view name) override;
@@ -43,28 +43,29 @@ class SqlStore final : public Store {
   Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine, std::string_view newLine,
                              std::int32_t price, std::string_view itemReference) override;
   Result<void> AddBan(const Ban& ban) override;
-  Result<bool> RemoveBan(std::string_view name) override;
+  Result<WriteOutcome> RemoveBan(std::string_view name) override;
   Result<std::optional<Ban>> FindBan(std::string_view name) override;
   Result<std::vector<Ban>> ListBans() override;
   Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) override;
   Result<std::int32_t> SubmitTicket(std::string_view name, std::string_view title,
                                     std::string_view content) override;
   Result<std::optional<Ticket>> OpenTicket(std::string_view name) override;
-  Result<bool> CloseTicket(std::string_view name, std::int32_t ticketId) override;
-  Result<bool> AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) override;
+  Result<WriteOutcome> CloseTicket(std::string_view name, std::int32_t ticketId) override;
+  Result<WriteOutcome> AnswerTicket(std::int32_t ticketId, std::string_view answer,
+                                    std::string_view by) override;
   Result<std::vector<Ticket>> ListTickets(bool openOnly) override;
   Result<std::optional<Ticket>> FindTicket(std::int32_t ticketId) override;
-  Result<bool> StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
-                             std::int64_t ttlSeconds) override;
-  Result<bool> ResetPasswordWithKey(std::string_view name, std::string_view key,
-                                    std::string_view newPasswordHash) override;
+  Status StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                       std::int64_t ttlSeconds) override;
+  Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                            std::string_view newPasswordHash) override;
   Result<ClanResult> CreateClan(std::int32_t leaderId, std::string_view name, std::string_view description,
                                 std::int32_t price) override;
   Result<std::optional<Clan>> FindClan(std::int32_t clanId) override;
   Result<std::vector<ClanMember>> ClanMembers(std::int32_t clanId) override;
   Result<std::vector<Clan>> SearchClans(std::string_view text, int limit) override;
   Result<std::vector<Clan>> TopClans(int limit) override;
-  Result<bool> AddClanScore(std::int32_t clanId, std::int64_t delta) override;
+  Result<WriteOutcome> AddClanScore(std::int32_t clanId, std::int64_t delta) override;
   Result<ClanResult> InviteToClan(std::int32_t actorId, std::string_view targetName) override;
   Result<ClanResult> AcceptInvitation(std::int32_t accountId, std::int32_t clanId) override;
   Result<ClanResult> DeclineInvitation(std::int32_t accountId, std::int32_t clanId) override;
@@ -90,14 +91,11 @@ class SqlStore final : public Store {
   template <class T, class F>
   Result<T> Write(F&& work) {
     std::optional<T> out;
-    Status status = db->RunWrite([&](sql::Connection& conn) -> Result<bool> {
+    RASK_TRY(db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
       bool commit = true;
-      Result<T> result = work(conn, commit);
-      if (!result) return result.Err();
-      out = std::move(result).Value();
-      return commit;
-    });
-    if (!status) return status.Err();
+      RASK_TRY_ASSIGN(out, work(conn, commit));
+      return commit ? sql::Finish::Commit : sql::Finish::RollBack;
+    }));
     return std::move(*out);
   }
 
@@ -105,21 +103,25 @@ class SqlStore final : public Store {
   template <class T, class F>
   Result<T> Read(F&& work) {
     std::optional<T> out;
-    Status status = db->RunRead([&](sql::Connection& conn) -> Status {
-      Result<T> result = work(conn);
-      if (!result) return result.Err();
-      out = std::move(result).Value();
+    RASK_TRY(db->RunRead([&](sql::Connection& conn) -> Status {
+      RASK_TRY_ASSIGN(out, work(conn));
       return Ok();
-    });
-    if (!status) return status.Err();
+    }));
     return std::move(*out);
   }
 
-  // One write statement on its own; true when it changed a row.
-  Result<bool> WriteChanges(std::string_view sql, std::initializer_list<sql::Value> params) {
-    auto done = db->WriteOne(sql, params);
-    if (!done) return done.Err();
-    return done.Value().Changed > 0;
+  // One write statement on its own, aimed at one record: NotFound when it changed no row.
+  Result<WriteOutcome> WriteChanges(std::string_view sql, std::initializer_list<sql::Value> params) {
+    RASK_TRY_ASSIGN(const auto done, db->WriteOne(sql, params));
+    return done.Changed > 0 ? WriteOutcome::Applied : WriteOutcome::NotFound;
+  }
+  // The same for a record the caller is sure of: a missing one is a NotFound error.
+  Status WriteExisting(std::string_view what, std::string_view sql,
+                       std::initializer_list<sql::Value> params) {
+    RASK_TRY_ASSIGN(const auto outcome, WriteChanges(sql, params));
+    if (outcome == WriteOutcome::NotFound)
+      return MakeError(ErrorCode::NotFound, "no such " + std::string(what));
+    return Ok();
   }
 
   // Loads an account row and what hangs off it (invitations, metadata, ban flag);

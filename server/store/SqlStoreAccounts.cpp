@@ -67,10 +67,9 @@ std::vector<std::int32_t> SplitIds(const std::string& text) {
 }  // namespace
 
 Result<std::optional<Account>> SqlStore::LoadAccount(std::string_view where, sql::Value key) {
-  auto rows = db->ReadOne(AccountQuery(db->Kind(), where), {key});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::optional<Account>{};
-  const sql::Row& row = rows.Value().First();
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne(AccountQuery(db->Kind(), where), {key}));
+  if (rows.Empty()) return std::optional<Account>{};
+  const sql::Row& row = rows.First();
   Account account;
   account.Id = row.Int32(0);
   account.Name = row.Text(1);
@@ -106,16 +105,15 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
   return Write<CreateAccountResult>([&](Connection& conn, bool& commit) -> Result<CreateAccountResult> {
     // The name is judged first: a player registering again with the same name and address
     // must hear "name taken", on which the client signs in.
-    auto taken = conn.Exec("SELECT 1 FROM accounts WHERE name = $1", {account.Name});
-    if (!taken) return taken.Err();
-    if (!taken.Value().Empty()) return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
+    RASK_TRY_ASSIGN(const auto taken, conn.Exec("SELECT 1 FROM accounts WHERE name = $1", {account.Name}));
+    if (!taken.Empty()) return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
     if (!emailKey.empty()) {
       // Registrations of one address queue here, so the check below holds on every node.
-      if (Status locked = conn.LockKey(LockKeyOf(LockKind::Email, emailKey)); !locked) return locked.Err();
+      RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Email, emailKey)));
       if (!account.AllowSharedEmail) {
-        auto used = conn.Exec("SELECT 1 FROM accounts WHERE email_key = $1 LIMIT 1", {emailKey});
-        if (!used) return used.Err();
-        if (!used.Value().Empty()) return CreateAccountResult{CreateAccountOutcome::EmailTaken, 0};
+        RASK_TRY_ASSIGN(const auto used,
+                        conn.Exec("SELECT 1 FROM accounts WHERE email_key = $1 LIMIT 1", {emailKey}));
+        if (!used.Empty()) return CreateAccountResult{CreateAccountOutcome::EmailTaken, 0};
       }
     }
 
@@ -136,8 +134,7 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
     }
     const std::int32_t id = inserted.Value().First().Int32(0);
     if (account.Coins > 0) {
-      if (Status noted = Ledger(conn, id, account.Coins, account.Coins, "start", ""); !noted)
-        return noted.Err();
+      RASK_TRY(Ledger(conn, id, account.Coins, account.Coins, "start", ""));
     }
     return CreateAccountResult{CreateAccountOutcome::Created, id};
   });
@@ -151,37 +148,36 @@ Result<std::optional<Account>> SqlStore::FindAccountById(std::int32_t id) {
   return LoadAccount("a.id = $1", std::int64_t{id});
 }
 
-Result<bool> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {
+Result<WriteOutcome> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {
   return WriteChanges("UPDATE accounts SET password_hash = $2 WHERE id = $1",
                       {std::int64_t{id}, passwordHash});
 }
 
-Result<bool> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                   std::int32_t score) {
+Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                           std::int32_t score) {
   return WriteChanges("UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
 
 Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name, std::int32_t seconds) {
   if (seconds < 0) return MakeError(ErrorCode::Invalid, "play time to add cannot be negative");
-  auto done = db->WriteOne(
-      "UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
-      " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3 RETURNING play_time",
-      {name, std::int64_t{seconds}, kInt32Max});
-  if (!done) return done.Err();
-  if (!done.Value().Empty()) return std::optional<std::int32_t>(done.Value().First().Int32(0));
+  RASK_TRY_ASSIGN(
+      const auto done,
+      db->WriteOne("UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
+                   " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3 RETURNING play_time",
+                   {name, std::int64_t{seconds}, kInt32Max}));
+  if (!done.Empty()) return std::optional<std::int32_t>(done.First().Int32(0));
   // Nothing changed: either there is no such account or the total would overflow.
-  auto exists = db->ReadOne("SELECT 1 FROM accounts WHERE name = $1", {name});
-  if (!exists) return exists.Err();
-  if (exists.Value().Empty()) return std::optional<std::int32_t>{};
+  RASK_TRY_ASSIGN(const auto exists, db->ReadOne("SELECT 1 FROM accounts WHERE name = $1", {name}));
+  if (exists.Empty()) return std::optional<std::int32_t>{};
   return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
 }
 
-Result<bool> SqlStore::SetNick(std::string_view name, std::string_view nick) {
+Result<WriteOutcome> SqlStore::SetNick(std::string_view name, std::string_view nick) {
   return WriteChanges("UPDATE accounts SET nick = $2 WHERE name = $1", {name, nick});
 }
 
-Result<bool> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {
+Result<WriteOutcome> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {
   return WriteChanges(
       "INSERT INTO account_values (account_id, vkey, val) SELECT id, $2, $3 FROM accounts WHERE id = $1"
       " ON CONFLICT (account_id, vkey) DO UPDATE SET val = excluded.val",
@@ -189,54 +185,56 @@ Result<bool> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::str
 }
 
 Result<std::optional<std::string>> SqlStore::LoadValue(std::int32_t id, std::string_view key) {
-  auto rows = db->ReadOne("SELECT val FROM account_values WHERE account_id = $1 AND vkey = $2",
-                          {std::int64_t{id}, key});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::optional<std::string>{};
-  return std::optional<std::string>(rows.Value().First().Text(0));
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT val FROM account_values WHERE account_id = $1 AND vkey = $2",
+                              {std::int64_t{id}, key}));
+  if (rows.Empty()) return std::optional<std::string>{};
+  return std::optional<std::string>(rows.First().Text(0));
 }
 
-Result<bool> SqlStore::SetSavedIp(std::int32_t id, std::string_view ip) {
-  return WriteChanges("UPDATE accounts SET saved_ip = $2 WHERE id = $1", {std::int64_t{id}, ip});
+Status SqlStore::SetSavedIp(std::int32_t id, std::string_view ip) {
+  return WriteExisting("account", "UPDATE accounts SET saved_ip = $2 WHERE id = $1", {std::int64_t{id}, ip});
 }
 
-Result<bool> SqlStore::SetStatus(std::string_view name, AccountStatus status) {
+Result<WriteOutcome> SqlStore::SetStatus(std::string_view name, AccountStatus status) {
   return WriteChanges("UPDATE accounts SET status = $2 WHERE name = $1",
                       {name, static_cast<std::int64_t>(status)});
 }
 
-Result<bool> SqlStore::SetFriends(std::int32_t id, const std::vector<std::string>& friends) {
+Result<WriteOutcome> SqlStore::SetFriends(std::int32_t id, const std::vector<std::string>& friends) {
   const std::string text = FriendsToJson(friends);
   return WriteChanges("UPDATE accounts SET friends = $2 WHERE id = $1", {std::int64_t{id}, text});
 }
 
-Result<bool> SqlStore::SetVerificationToken(std::int32_t id, std::string_view token) {
+Status SqlStore::SetVerificationToken(std::int32_t id, std::string_view token) {
   if (token.empty()) return MakeError(ErrorCode::Invalid, "a verification token cannot be empty");
   const std::string hash = Sha256Hex(token);
-  return WriteChanges("UPDATE accounts SET verify_hash = $2, email_verified = 0 WHERE id = $1",
-                      {std::int64_t{id}, hash});
+  return WriteExisting("account", "UPDATE accounts SET verify_hash = $2, email_verified = 0 WHERE id = $1",
+                       {std::int64_t{id}, hash});
 }
 
 Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token) {
   if (token.empty()) return std::optional<std::string>{};
   const std::string hash = Sha256Hex(token);
-  auto done = db->WriteOne(
-      "UPDATE accounts SET email_verified = 1, verify_hash = NULL WHERE verify_hash = $1 RETURNING name",
-      {hash});
-  if (!done) return done.Err();
-  if (done.Value().Empty()) return std::optional<std::string>{};
-  return std::optional<std::string>(done.Value().First().Text(0));
+  RASK_TRY_ASSIGN(
+      const auto done,
+      db->WriteOne(
+          "UPDATE accounts SET email_verified = 1, verify_hash = NULL WHERE verify_hash = $1 RETURNING name",
+          {hash}));
+  if (done.Empty()) return std::optional<std::string>{};
+  return std::optional<std::string>(done.First().Text(0));
 }
 
 Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
   return Read<std::vector<PlayerSummary>>([&](Connection& conn) -> Result<std::vector<PlayerSummary>> {
-    auto rows = conn.Exec(
-        "SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1) FROM accounts"
-        " ORDER BY score DESC, kills DESC, id LIMIT $1",
-        {store_detail::ClampLimit(limit)});
-    if (!rows) return rows.Err();
+    RASK_TRY_ASSIGN(
+        const auto rows,
+        conn.Exec(
+            "SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1) FROM accounts"
+            " ORDER BY score DESC, kills DESC, id LIMIT $1",
+            {store_detail::ClampLimit(limit)}));
     std::vector<PlayerSummary> out;
-    for (const auto& row : rows.Value().List) {
+    for (const auto& row : rows.List) {
       out.push_back(PlayerSummary{row.Int32(0), row.Text(1), row.Text(2), row.Int32(3), row.Int32(4),
                                   row.Int32(5), row.Int32(6), row.Int32(7)});
     }
@@ -246,16 +244,15 @@ Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
 
 Result<std::optional<std::int64_t>> SqlStore::PlayerRank(std::string_view name) {
   return Read<std::optional<std::int64_t>>([&](Connection& conn) -> Result<std::optional<std::int64_t>> {
-    auto me = conn.Exec("SELECT id, score, kills FROM accounts WHERE name = $1", {name});
-    if (!me) return me.Err();
-    if (me.Value().Empty()) return std::optional<std::int64_t>{};
-    const auto& row = me.Value().First();
-    auto ahead = conn.Exec(
-        "SELECT COUNT(*) FROM accounts WHERE score > $1 OR (score = $1 AND kills > $2)"
-        " OR (score = $1 AND kills = $2 AND id < $3)",
-        {row.Int(1), row.Int(2), row.Int(0)});
-    if (!ahead) return ahead.Err();
-    return std::optional<std::int64_t>(ahead.Value().First().Int(0) + 1);
+    RASK_TRY_ASSIGN(const auto me,
+                    conn.Exec("SELECT id, score, kills FROM accounts WHERE name = $1", {name}));
+    if (me.Empty()) return std::optional<std::int64_t>{};
+    const auto& row = me.First();
+    RASK_TRY_ASSIGN(const auto ahead,
+                    conn.Exec("SELECT COUNT(*) FROM accounts WHERE score > $1 OR (score = $1 AND kills > $2)"
+                              " OR (score = $1 AND kills = $2 AND id < $3)",
+                              {row.Int(1), row.Int(2), row.Int(0)}));
+    return std::optional<std::int64_t>(ahead.First().Int(0) + 1);
   });
 }
 

@@ -16,11 +16,11 @@ namespace {
 using Membership = std::optional<std::pair<std::int32_t, ClanRole>>;
 
 Result<Membership> ReadMembership(Connection& conn, std::int32_t accountId) {
-  auto rows = conn.Exec("SELECT COALESCE(clan_id, -1), clan_role FROM accounts WHERE id = $1",
-                        {std::int64_t{accountId}});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return Membership{};
-  const auto& row = rows.Value().First();
+  RASK_TRY_ASSIGN(const auto rows,
+                  conn.Exec("SELECT COALESCE(clan_id, -1), clan_role FROM accounts WHERE id = $1",
+                            {std::int64_t{accountId}}));
+  if (rows.Empty()) return Membership{};
+  const auto& row = rows.First();
   return Membership(std::make_pair(row.Int32(0), static_cast<ClanRole>(row.Int32(1))));
 }
 
@@ -30,10 +30,9 @@ Result<std::vector<Clan>> ReadClans(Connection& conn, std::string_view where,
       "SELECT c.id, c.name, c.description, c.leader_id, c.score,"
       " (SELECT COUNT(*) FROM accounts a WHERE a.clan_id = c.id), c.created_at FROM clans c " +
       std::string(where);
-  auto rows = conn.Exec(query, params);
-  if (!rows) return rows.Err();
+  RASK_TRY_ASSIGN(const auto rows, conn.Exec(query, params));
   std::vector<Clan> out;
-  for (const auto& row : rows.Value().List) {
+  for (const auto& row : rows.List) {
     out.push_back(
         Clan{row.Int32(0), row.Text(1), row.Text(2), row.Int32(3), row.Int(4), row.Int32(5), row.Int(6)});
   }
@@ -61,7 +60,7 @@ Result<Membership> SqlStore::LockedMembership(Connection& conn, std::int32_t acc
     auto before = ReadMembership(conn, accountId);
     if (!before || !before.Value() || before.Value()->first < 0) return before;
     const std::int32_t clanId = before.Value()->first;
-    if (Status locked = conn.LockKey(LockKeyOf(LockKind::Clan, clanId)); !locked) return locked.Err();
+    RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Clan, clanId)));
     auto after = ReadMembership(conn, accountId);
     if (!after || !after.Value() || after.Value()->first == clanId) return after;
   }
@@ -75,16 +74,15 @@ Result<ClanResult> SqlStore::CreateClan(std::int32_t leaderId, std::string_view 
   const std::string nameKey = FoldCase(name);
   const std::int64_t now = Now();
   return Write<ClanResult>([&](Connection& conn, bool& commit) -> Result<ClanResult> {
-    auto leader =
-        conn.Exec("SELECT coins, clan_id FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{leaderId}});
-    if (!leader) return leader.Err();
-    if (leader.Value().Empty()) return Outcome(ClanOutcome::NotFound);
-    const auto& row = leader.Value().First();
+    RASK_TRY_ASSIGN(
+        const auto leader,
+        conn.Exec("SELECT coins, clan_id FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{leaderId}}));
+    if (leader.Empty()) return Outcome(ClanOutcome::NotFound);
+    const auto& row = leader.First();
     if (!row.IsNull(1)) return Outcome(ClanOutcome::AlreadyInClan, row.Int32(1));
     if (row.Int(0) < price) return ClanResult{ClanOutcome::Insufficient, -1, row.Int32(0)};
-    auto taken = conn.Exec("SELECT 1 FROM clans WHERE name_key = $1", {nameKey});
-    if (!taken) return taken.Err();
-    if (!taken.Value().Empty()) return Outcome(ClanOutcome::NameTaken);
+    RASK_TRY_ASSIGN(const auto taken, conn.Exec("SELECT 1 FROM clans WHERE name_key = $1", {nameKey}));
+    if (!taken.Empty()) return Outcome(ClanOutcome::NameTaken);
     auto inserted = conn.Exec(
         "INSERT INTO clans (name, name_key, description, leader_id, score, created_at)"
         " VALUES ($1, $2, $3, $4, 0, $5) RETURNING id",
@@ -97,45 +95,34 @@ Result<ClanResult> SqlStore::CreateClan(std::int32_t leaderId, std::string_view 
       return inserted.Err();
     }
     const std::int32_t clanId = inserted.Value().First().Int32(0);
-    auto joined = conn.Exec(
-        "UPDATE accounts SET coins = coins - CAST($2 AS BIGINT), clan_id = $3, clan_role = $4,"
-        " clan_joined_at = $5 WHERE id = $1 RETURNING coins",
-        {std::int64_t{leaderId}, std::int64_t{price}, std::int64_t{clanId},
-         static_cast<std::int64_t>(ClanRole::Leader), now});
-    if (!joined) return joined.Err();
-    const std::int32_t balance = joined.Value().First().Int32(0);
-    if (auto dropped =
-            conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1", {std::int64_t{leaderId}});
-        !dropped) {
-      return dropped.Err();
-    }
-    if (price != 0) {
-      if (Status noted = Ledger(conn, leaderId, -std::int64_t{price}, balance, "clan", name); !noted) {
-        return noted.Err();
-      }
-    }
+    RASK_TRY_ASSIGN(
+        const auto joined,
+        conn.Exec("UPDATE accounts SET coins = coins - CAST($2 AS BIGINT), clan_id = $3, clan_role = $4,"
+                  " clan_joined_at = $5 WHERE id = $1 RETURNING coins",
+                  {std::int64_t{leaderId}, std::int64_t{price}, std::int64_t{clanId},
+                   static_cast<std::int64_t>(ClanRole::Leader), now}));
+    const std::int32_t balance = joined.First().Int32(0);
+    RASK_TRY(conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1", {std::int64_t{leaderId}}));
+    if (price != 0) RASK_TRY(Ledger(conn, leaderId, -std::int64_t{price}, balance, "clan", name));
     return ClanResult{ClanOutcome::Done, clanId, balance};
   });
 }
 
 Result<std::optional<Clan>> SqlStore::FindClan(std::int32_t clanId) {
   return Read<std::optional<Clan>>([&](Connection& conn) -> Result<std::optional<Clan>> {
-    auto clans = ReadClans(conn, "WHERE c.id = $1", {std::int64_t{clanId}});
-    if (!clans) return clans.Err();
-    if (clans.Value().empty()) return std::optional<Clan>{};
-    return std::optional<Clan>(std::move(clans.Value().front()));
+    RASK_TRY_ASSIGN(auto clans, ReadClans(conn, "WHERE c.id = $1", {std::int64_t{clanId}}));
+    if (clans.empty()) return std::optional<Clan>{};
+    return std::optional<Clan>(std::move(clans.front()));
   });
 }
 
 Result<std::vector<ClanMember>> SqlStore::ClanMembers(std::int32_t clanId) {
   return Read<std::vector<ClanMember>>([&](Connection& conn) -> Result<std::vector<ClanMember>> {
-    auto rows = conn.Exec(
-        "SELECT id, name, nick, clan_role, score FROM accounts WHERE clan_id = $1 ORDER BY clan_role DESC, "
-        "name",
-        {std::int64_t{clanId}});
-    if (!rows) return rows.Err();
+    RASK_TRY_ASSIGN(const auto rows, conn.Exec("SELECT id, name, nick, clan_role, score FROM accounts"
+                                               " WHERE clan_id = $1 ORDER BY clan_role DESC, name",
+                                               {std::int64_t{clanId}}));
     std::vector<ClanMember> out;
-    for (const auto& row : rows.Value().List) {
+    for (const auto& row : rows.List) {
       out.push_back(ClanMember{row.Int32(0), row.Text(1), row.Text(2), static_cast<ClanRole>(row.Int32(3)),
                                row.Int32(4)});
     }
@@ -157,7 +144,7 @@ Result<std::vector<Clan>> SqlStore::TopClans(int limit) {
   });
 }
 
-Result<bool> SqlStore::AddClanScore(std::int32_t clanId, std::int64_t delta) {
+Result<WriteOutcome> SqlStore::AddClanScore(std::int32_t clanId, std::int64_t delta) {
   // Match scores are 32-bit; refusing larger steps keeps the 64-bit total from overflowing.
   if (delta < -2147483648LL || delta > 2147483647LL)
     return MakeError(ErrorCode::Invalid, "clan score step out of range");
@@ -168,21 +155,19 @@ Result<bool> SqlStore::AddClanScore(std::int32_t clanId, std::int64_t delta) {
 Result<ClanResult> SqlStore::InviteToClan(std::int32_t actorId, std::string_view targetName) {
   const std::int64_t now = Now();
   return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
-    auto actor = LockedMembership(conn, actorId);
-    if (!actor) return actor.Err();
-    if (!actor.Value()) return Outcome(ClanOutcome::NotFound);
-    const auto [clanId, role] = *actor.Value();
+    RASK_TRY_ASSIGN(const Membership actor, LockedMembership(conn, actorId));
+    if (!actor) return Outcome(ClanOutcome::NotFound);
+    const auto [clanId, role] = *actor;
     if (clanId < 0) return Outcome(ClanOutcome::NotMember);
     if (role < ClanRole::Officer) return Outcome(ClanOutcome::NotAllowed, clanId);
-    auto target = conn.Exec("SELECT id, clan_id FROM accounts WHERE name = $1", {targetName});
-    if (!target) return target.Err();
-    if (target.Value().Empty()) return Outcome(ClanOutcome::NotFound, clanId);
-    if (!target.Value().First().IsNull(1)) return Outcome(ClanOutcome::AlreadyInClan, clanId);
-    auto invited = conn.Exec(
-        "INSERT INTO clan_invitations (account_id, clan_id, at) VALUES ($1, $2, $3)"
-        " ON CONFLICT (account_id, clan_id) DO NOTHING",
-        {target.Value().First().Int(0), std::int64_t{clanId}, now});
-    if (!invited) return invited.Err();
+    RASK_TRY_ASSIGN(const auto target,
+                    conn.Exec("SELECT id, clan_id FROM accounts WHERE name = $1", {targetName}));
+    if (target.Empty()) return Outcome(ClanOutcome::NotFound, clanId);
+    if (!target.First().IsNull(1)) return Outcome(ClanOutcome::AlreadyInClan, clanId);
+    RASK_TRY(
+        conn.Exec("INSERT INTO clan_invitations (account_id, clan_id, at) VALUES ($1, $2, $3)"
+                  " ON CONFLICT (account_id, clan_id) DO NOTHING",
+                  {target.First().Int(0), std::int64_t{clanId}, now}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }
@@ -190,76 +175,65 @@ Result<ClanResult> SqlStore::InviteToClan(std::int32_t actorId, std::string_view
 Result<ClanResult> SqlStore::AcceptInvitation(std::int32_t accountId, std::int32_t clanId) {
   const std::int64_t now = Now();
   return Write<ClanResult>([&](Connection& conn, bool& commit) -> Result<ClanResult> {
-    if (Status locked = conn.LockKey(LockKeyOf(LockKind::Clan, clanId)); !locked) return locked.Err();
-    auto invitation = conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1 AND clan_id = $2",
-                                {std::int64_t{accountId}, std::int64_t{clanId}});
-    if (!invitation) return invitation.Err();
-    if (invitation.Value().Changed == 0) return Outcome(ClanOutcome::NoInvitation, clanId);
-    auto clan = conn.Exec("SELECT 1 FROM clans WHERE id = $1", {std::int64_t{clanId}});
-    if (!clan) return clan.Err();
-    if (clan.Value().Empty()) return Outcome(ClanOutcome::NotFound, clanId);  // a stale invitation: drop it
-    auto joined = conn.Exec(
-        "UPDATE accounts SET clan_id = $2, clan_role = $3, clan_joined_at = $4 WHERE id = $1 AND clan_id IS "
-        "NULL",
-        {std::int64_t{accountId}, std::int64_t{clanId}, static_cast<std::int64_t>(ClanRole::Member), now});
-    if (!joined) return joined.Err();
-    if (joined.Value().Changed == 0) {
+    RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Clan, clanId)));
+    RASK_TRY_ASSIGN(const auto invitation,
+                    conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1 AND clan_id = $2",
+                              {std::int64_t{accountId}, std::int64_t{clanId}}));
+    if (invitation.Changed == 0) return Outcome(ClanOutcome::NoInvitation, clanId);
+    RASK_TRY_ASSIGN(const auto clan, conn.Exec("SELECT 1 FROM clans WHERE id = $1", {std::int64_t{clanId}}));
+    if (clan.Empty()) return Outcome(ClanOutcome::NotFound, clanId);  // a stale invitation: drop it
+    RASK_TRY_ASSIGN(const auto joined, conn.Exec("UPDATE accounts SET clan_id = $2, clan_role = $3,"
+                                                 " clan_joined_at = $4 WHERE id = $1 AND clan_id IS NULL",
+                                                 {std::int64_t{accountId}, std::int64_t{clanId},
+                                                  static_cast<std::int64_t>(ClanRole::Member), now}));
+    if (joined.Changed == 0) {
       commit = false;  // keep the invitation for when the account is free again
-      auto exists = conn.Exec("SELECT 1 FROM accounts WHERE id = $1", {std::int64_t{accountId}});
-      if (!exists) return exists.Err();
-      return Outcome(exists.Value().Empty() ? ClanOutcome::NotFound : ClanOutcome::AlreadyInClan, clanId);
+      RASK_TRY_ASSIGN(const auto exists,
+                      conn.Exec("SELECT 1 FROM accounts WHERE id = $1", {std::int64_t{accountId}}));
+      return Outcome(exists.Empty() ? ClanOutcome::NotFound : ClanOutcome::AlreadyInClan, clanId);
     }
-    if (auto dropped =
-            conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1", {std::int64_t{accountId}});
-        !dropped) {
-      return dropped.Err();
-    }
+    RASK_TRY(conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1", {std::int64_t{accountId}}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }
 
 Result<ClanResult> SqlStore::DeclineInvitation(std::int32_t accountId, std::int32_t clanId) {
   return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
-    auto dropped = conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1 AND clan_id = $2",
-                             {std::int64_t{accountId}, std::int64_t{clanId}});
-    if (!dropped) return dropped.Err();
-    return Outcome(dropped.Value().Changed == 0 ? ClanOutcome::NoInvitation : ClanOutcome::Done, clanId);
+    RASK_TRY_ASSIGN(const auto dropped,
+                    conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1 AND clan_id = $2",
+                              {std::int64_t{accountId}, std::int64_t{clanId}}));
+    return Outcome(dropped.Changed == 0 ? ClanOutcome::NoInvitation : ClanOutcome::Done, clanId);
   });
 }
 
 Result<ClanResult> SqlStore::KickMember(std::int32_t actorId, std::int32_t targetId) {
   return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
-    auto actor = LockedMembership(conn, actorId);
-    if (!actor) return actor.Err();
-    if (!actor.Value()) return Outcome(ClanOutcome::NotFound);
-    const auto [clanId, role] = *actor.Value();
+    RASK_TRY_ASSIGN(const Membership actor, LockedMembership(conn, actorId));
+    if (!actor) return Outcome(ClanOutcome::NotFound);
+    const auto [clanId, role] = *actor;
     if (clanId < 0) return Outcome(ClanOutcome::NotMember);
-    auto target = ReadMembership(conn, targetId);
-    if (!target) return target.Err();
-    if (!target.Value()) return Outcome(ClanOutcome::NotFound, clanId);
-    if (target.Value()->first != clanId) return Outcome(ClanOutcome::NotMember, clanId);
-    if (actorId == targetId || role < ClanRole::Officer || role <= target.Value()->second) {
+    RASK_TRY_ASSIGN(const Membership target, ReadMembership(conn, targetId));
+    if (!target) return Outcome(ClanOutcome::NotFound, clanId);
+    if (target->first != clanId) return Outcome(ClanOutcome::NotMember, clanId);
+    if (actorId == targetId || role < ClanRole::Officer || role <= target->second) {
       return Outcome(ClanOutcome::NotAllowed, clanId);
     }
-    auto done = conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
-                          {std::int64_t{targetId}});
-    if (!done) return done.Err();
+    RASK_TRY(conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
+                       {std::int64_t{targetId}}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }
 
 Result<ClanResult> SqlStore::ChangeRole(std::int32_t actorId, std::int32_t targetId, int step) {
   return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
-    auto actor = LockedMembership(conn, actorId);
-    if (!actor) return actor.Err();
-    if (!actor.Value()) return Outcome(ClanOutcome::NotFound);
-    const auto [clanId, role] = *actor.Value();
+    RASK_TRY_ASSIGN(const Membership actor, LockedMembership(conn, actorId));
+    if (!actor) return Outcome(ClanOutcome::NotFound);
+    const auto [clanId, role] = *actor;
     if (clanId < 0) return Outcome(ClanOutcome::NotMember);
-    auto target = ReadMembership(conn, targetId);
-    if (!target) return target.Err();
-    if (!target.Value()) return Outcome(ClanOutcome::NotFound, clanId);
-    if (target.Value()->first != clanId) return Outcome(ClanOutcome::NotMember, clanId);
-    const int current = static_cast<int>(target.Value()->second);
+    RASK_TRY_ASSIGN(const Membership target, ReadMembership(conn, targetId));
+    if (!target) return Outcome(ClanOutcome::NotFound, clanId);
+    if (target->first != clanId) return Outcome(ClanOutcome::NotMember, clanId);
+    const int current = static_cast<int>(target->second);
     const int next = current + step;
     const int actorRank = static_cast<int>(role);
     // Nobody is made Leader this way, and nobody changes a role at or above their own.
@@ -267,9 +241,8 @@ Result<ClanResult> SqlStore::ChangeRole(std::int32_t actorId, std::int32_t targe
         next > static_cast<int>(ClanRole::Commander) || actorRank <= std::max(current, next)) {
       return Outcome(ClanOutcome::NotAllowed, clanId);
     }
-    auto done = conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
-                          {std::int64_t{targetId}, std::int64_t{next}});
-    if (!done) return done.Err();
+    RASK_TRY(conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
+                       {std::int64_t{targetId}, std::int64_t{next}}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }
@@ -284,39 +257,28 @@ Result<ClanResult> SqlStore::DemoteMember(std::int32_t actorId, std::int32_t tar
 
 Result<ClanResult> SqlStore::LeaveClan(std::int32_t accountId) {
   return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
-    auto member = LockedMembership(conn, accountId);
-    if (!member) return member.Err();
-    if (!member.Value()) return Outcome(ClanOutcome::NotFound);
-    const auto [clanId, role] = *member.Value();
+    RASK_TRY_ASSIGN(const Membership member, LockedMembership(conn, accountId));
+    if (!member) return Outcome(ClanOutcome::NotFound);
+    const auto [clanId, role] = *member;
     if (clanId < 0) return Outcome(ClanOutcome::NotMember);
     if (role == ClanRole::Leader) {
-      auto next = conn.Exec(
-          "SELECT id FROM accounts WHERE clan_id = $1 AND id <> $2 ORDER BY clan_role DESC, clan_joined_at, "
-          "id LIMIT 1",
-          {std::int64_t{clanId}, std::int64_t{accountId}});
-      if (!next) return next.Err();
-      if (next.Value().Empty()) {
+      RASK_TRY_ASSIGN(const auto next, conn.Exec("SELECT id FROM accounts WHERE clan_id = $1 AND id <> $2"
+                                                 " ORDER BY clan_role DESC, clan_joined_at, id LIMIT 1",
+                                                 {std::int64_t{clanId}, std::int64_t{accountId}}));
+      if (next.Empty()) {
         for (const char* statement :
              {"DELETE FROM clans WHERE id = $1", "DELETE FROM clan_invitations WHERE clan_id = $1"}) {
-          if (auto done = conn.Exec(statement, {std::int64_t{clanId}}); !done) return done.Err();
+          RASK_TRY(conn.Exec(statement, {std::int64_t{clanId}}));
         }
       } else {
-        const std::int64_t heir = next.Value().First().Int(0);
-        if (auto done = conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
-                                  {heir, static_cast<std::int64_t>(ClanRole::Leader)});
-            !done) {
-          return done.Err();
-        }
-        if (auto done =
-                conn.Exec("UPDATE clans SET leader_id = $2 WHERE id = $1", {std::int64_t{clanId}, heir});
-            !done) {
-          return done.Err();
-        }
+        const std::int64_t heir = next.First().Int(0);
+        RASK_TRY(conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
+                           {heir, static_cast<std::int64_t>(ClanRole::Leader)}));
+        RASK_TRY(conn.Exec("UPDATE clans SET leader_id = $2 WHERE id = $1", {std::int64_t{clanId}, heir}));
       }
     }
-    auto done = conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
-                          {std::int64_t{accountId}});
-    if (!done) return done.Err();
+    RASK_TRY(conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
+                       {std::int64_t{accountId}}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }

@@ -18,11 +18,10 @@ constexpr std::int64_t kInt32Max = 2147483647;
 
 Status SqlStore::Ledger(Connection& conn, std::int32_t id, std::int64_t delta, std::int32_t balance,
                         std::string_view cause, std::string_view reference) {
-  auto done = conn.Exec(
-      "INSERT INTO coin_ledger (account_id, delta, balance, cause, reference, at)"
-      " VALUES ($1, $2, $3, $4, $5, $6)",
-      {std::int64_t{id}, delta, std::int64_t{balance}, cause, reference, Now()});
-  if (!done) return done.Err();
+  RASK_TRY(
+      conn.Exec("INSERT INTO coin_ledger (account_id, delta, balance, cause, reference, at)"
+                " VALUES ($1, $2, $3, $4, $5, $6)",
+                {std::int64_t{id}, delta, std::int64_t{balance}, cause, reference, Now()}));
   return Ok();
 }
 
@@ -33,43 +32,40 @@ Result<CoinResult> SqlStore::ChangeCoins(std::int32_t id, std::int64_t delta, st
     // PostgreSQL changes the balance and writes the ledger line in one statement: one
     // round trip, and the row lock is held for that statement only, which is what
     // decides the rate of many changes to one account.
-    auto done = db->WriteOne(
-        "WITH changed AS (UPDATE accounts SET coins = coins + CAST($2 AS BIGINT)"
-        " WHERE id = $1 AND coins + CAST($2 AS BIGINT) >= 0 AND coins + CAST($2 AS BIGINT) <= $3"
-        " RETURNING coins)"
-        " INSERT INTO coin_ledger (account_id, delta, balance, cause, reference, at)"
-        " SELECT $1, $2, coins, $4, $5, $6 FROM changed RETURNING balance",
-        {std::int64_t{id}, delta, kInt32Max, cause, reference, Now()});
-    if (!done) return done.Err();
-    if (!done.Value().Empty()) return CoinResult{CoinOutcome::Applied, done.Value().First().Int32(0)};
-    auto current = db->ReadOne("SELECT coins FROM accounts WHERE id = $1", {std::int64_t{id}});
-    if (!current) return current.Err();
-    if (current.Value().Empty()) return CoinResult{CoinOutcome::NotFound, 0};
+    RASK_TRY_ASSIGN(const auto done,
+                    db->WriteOne("WITH changed AS (UPDATE accounts SET coins = coins + CAST($2 AS BIGINT)"
+                                 " WHERE id = $1 AND coins + CAST($2 AS BIGINT) >= 0"
+                                 " AND coins + CAST($2 AS BIGINT) <= $3 RETURNING coins)"
+                                 " INSERT INTO coin_ledger (account_id, delta, balance, cause, reference, at)"
+                                 " SELECT $1, $2, coins, $4, $5, $6 FROM changed RETURNING balance",
+                                 {std::int64_t{id}, delta, kInt32Max, cause, reference, Now()}));
+    if (!done.Empty()) return CoinResult{CoinOutcome::Applied, done.First().Int32(0)};
+    RASK_TRY_ASSIGN(const auto current,
+                    db->ReadOne("SELECT coins FROM accounts WHERE id = $1", {std::int64_t{id}}));
+    if (current.Empty()) return CoinResult{CoinOutcome::NotFound, 0};
     return CoinResult{delta > 0 ? CoinOutcome::Overflow : CoinOutcome::Insufficient,
-                      current.Value().First().Int32(0)};
+                      current.First().Int32(0)};
   }
   return Write<CoinResult>([&](Connection& conn, bool&) -> Result<CoinResult> {
     // A delta beyond the 32-bit range can only be refused; keeping it out of the SQL also
     // keeps the arithmetic there inside 64 bits.
     if (inRange) {
-      auto done = conn.Exec(
-          "UPDATE accounts SET coins = coins + CAST($2 AS BIGINT)"
-          " WHERE id = $1 AND coins + CAST($2 AS BIGINT) >= 0 AND coins + CAST($2 AS BIGINT) <= $3"
-          " RETURNING coins",
-          {std::int64_t{id}, delta, kInt32Max});
-      if (!done) return done.Err();
-      if (!done.Value().Empty()) {
-        const std::int32_t balance = done.Value().First().Int32(0);
-        if (delta != 0) {
-          if (Status noted = Ledger(conn, id, delta, balance, cause, reference); !noted) return noted.Err();
-        }
+      RASK_TRY_ASSIGN(
+          const auto done,
+          conn.Exec("UPDATE accounts SET coins = coins + CAST($2 AS BIGINT)"
+                    " WHERE id = $1 AND coins + CAST($2 AS BIGINT) >= 0 AND coins + CAST($2 AS BIGINT) <= $3"
+                    " RETURNING coins",
+                    {std::int64_t{id}, delta, kInt32Max}));
+      if (!done.Empty()) {
+        const std::int32_t balance = done.First().Int32(0);
+        if (delta != 0) RASK_TRY(Ledger(conn, id, delta, balance, cause, reference));
         return CoinResult{CoinOutcome::Applied, balance};
       }
     }
-    auto current = conn.Exec("SELECT coins FROM accounts WHERE id = $1", {std::int64_t{id}});
-    if (!current) return current.Err();
-    if (current.Value().Empty()) return CoinResult{CoinOutcome::NotFound, 0};
-    const std::int32_t coins = current.Value().First().Int32(0);
+    RASK_TRY_ASSIGN(const auto current,
+                    conn.Exec("SELECT coins FROM accounts WHERE id = $1", {std::int64_t{id}}));
+    if (current.Empty()) return CoinResult{CoinOutcome::NotFound, 0};
+    const std::int32_t coins = current.First().Int32(0);
     return CoinResult{delta > 0 ? CoinOutcome::Overflow : CoinOutcome::Insufficient, coins};
   });
 }
@@ -77,15 +73,14 @@ Result<CoinResult> SqlStore::ChangeCoins(std::int32_t id, std::int64_t delta, st
 Result<CoinResult> SqlStore::SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) {
   if (total < 0) return MakeError(ErrorCode::Invalid, "a coin total cannot be negative");
   return Write<CoinResult>([&](Connection& conn, bool&) -> Result<CoinResult> {
-    auto current = conn.Exec("SELECT coins FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{id}});
-    if (!current) return current.Err();
-    if (current.Value().Empty()) return CoinResult{CoinOutcome::NotFound, 0};
-    const std::int64_t old = current.Value().First().Int(0);
+    RASK_TRY_ASSIGN(const auto current,
+                    conn.Exec("SELECT coins FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{id}}));
+    if (current.Empty()) return CoinResult{CoinOutcome::NotFound, 0};
+    const std::int64_t old = current.First().Int(0);
     if (old == total) return CoinResult{CoinOutcome::Applied, total};
-    auto done =
-        conn.Exec("UPDATE accounts SET coins = $2 WHERE id = $1", {std::int64_t{id}, std::int64_t{total}});
-    if (!done) return done.Err();
-    if (Status noted = Ledger(conn, id, total - old, total, cause, ""); !noted) return noted.Err();
+    RASK_TRY(
+        conn.Exec("UPDATE accounts SET coins = $2 WHERE id = $1", {std::int64_t{id}, std::int64_t{total}}));
+    RASK_TRY(Ledger(conn, id, total - old, total, cause, ""));
     return CoinResult{CoinOutcome::Applied, total};
   });
 }
@@ -96,43 +91,38 @@ Result<CoinResult> SqlStore::CreditReceipt(std::int32_t id, const CoinPackReceip
   return Write<CoinResult>([&](Connection& conn, bool& commit) -> Result<CoinResult> {
     // The row lock orders concurrent credits of one account; the unique transaction id
     // orders credits of one receipt wherever they come from.
-    auto current = conn.Exec("SELECT coins FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{id}});
-    if (!current) return current.Err();
-    if (current.Value().Empty()) return CoinResult{CoinOutcome::NotFound, 0};
-    const std::int64_t old = current.Value().First().Int(0);
-    auto recorded = conn.Exec(
-        "INSERT INTO coin_receipts (transaction_id, account_id, product_id, coins, receipt, at)"
-        " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (transaction_id) DO NOTHING RETURNING transaction_id",
-        {receipt.TransactionId, std::int64_t{id}, receipt.ProductId, std::int64_t{receipt.Coins},
-         receipt.Receipt, Now()});
-    if (!recorded) return recorded.Err();
-    if (recorded.Value().Empty())
-      return CoinResult{CoinOutcome::AlreadyCredited, static_cast<std::int32_t>(old)};
+    RASK_TRY_ASSIGN(const auto current,
+                    conn.Exec("SELECT coins FROM accounts WHERE id = $1 FOR UPDATE", {std::int64_t{id}}));
+    if (current.Empty()) return CoinResult{CoinOutcome::NotFound, 0};
+    const std::int64_t old = current.First().Int(0);
+    RASK_TRY_ASSIGN(
+        const auto recorded,
+        conn.Exec("INSERT INTO coin_receipts (transaction_id, account_id, product_id, coins, receipt, at)"
+                  " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (transaction_id) DO NOTHING RETURNING "
+                  "transaction_id",
+                  {receipt.TransactionId, std::int64_t{id}, receipt.ProductId, std::int64_t{receipt.Coins},
+                   receipt.Receipt, Now()}));
+    if (recorded.Empty()) return CoinResult{CoinOutcome::AlreadyCredited, static_cast<std::int32_t>(old)};
     const std::int64_t balance = old + receipt.Coins;
     if (balance > kInt32Max) {
       commit = false;  // forget the receipt row so that the purchase can be credited later
       return CoinResult{CoinOutcome::Overflow, static_cast<std::int32_t>(old)};
     }
-    auto done = conn.Exec("UPDATE accounts SET coins = $2 WHERE id = $1", {std::int64_t{id}, balance});
-    if (!done) return done.Err();
-    if (Status noted = Ledger(conn, id, receipt.Coins, static_cast<std::int32_t>(balance), "receipt",
-                              receipt.TransactionId);
-        !noted) {
-      return noted.Err();
-    }
+    RASK_TRY(conn.Exec("UPDATE accounts SET coins = $2 WHERE id = $1", {std::int64_t{id}, balance}));
+    RASK_TRY(Ledger(conn, id, receipt.Coins, static_cast<std::int32_t>(balance), "receipt",
+                    receipt.TransactionId));
     return CoinResult{CoinOutcome::Applied, static_cast<std::int32_t>(balance)};
   });
 }
 
 Result<std::vector<LedgerEntry>> SqlStore::CoinLedger(std::int32_t id, int limit) {
   return Read<std::vector<LedgerEntry>>([&](Connection& conn) -> Result<std::vector<LedgerEntry>> {
-    auto rows = conn.Exec(
-        "SELECT id, account_id, delta, balance, cause, reference, at FROM coin_ledger"
-        " WHERE account_id = $1 ORDER BY id DESC LIMIT $2",
-        {std::int64_t{id}, store_detail::ClampLimit(limit)});
-    if (!rows) return rows.Err();
+    RASK_TRY_ASSIGN(const auto rows,
+                    conn.Exec("SELECT id, account_id, delta, balance, cause, reference, at FROM coin_ledger"
+                              " WHERE account_id = $1 ORDER BY id DESC LIMIT $2",
+                              {std::int64_t{id}, store_detail::ClampLimit(limit)}));
     std::vector<LedgerEntry> out;
-    for (const auto& row : rows.Value().List) {
+    for (const auto& row : rows.List) {
       out.push_back(LedgerEntry{row.Int(0), row.Int32(1), row.Int(2), row.Int32(3), row.Text(4), row.Text(5),
                                 row.Int(6)});
     }
@@ -147,24 +137,20 @@ Result<ShopResult> SqlStore::BuyItem(std::int32_t id, std::string_view expectedO
   return Write<ShopResult>([&](Connection& conn, bool&) -> Result<ShopResult> {
     // One statement checks the list and the coins and applies both, so two purchases
     // racing on one account cannot both pass.
-    auto done = conn.Exec(
-        "UPDATE accounts SET coins = coins - CAST($2 AS BIGINT), purchases = $3"
-        " WHERE id = $1 AND purchases = $4 AND coins >= CAST($2 AS BIGINT) RETURNING coins",
-        {std::int64_t{id}, std::int64_t{price}, newLine, expectedOldLine});
-    if (!done) return done.Err();
-    if (!done.Value().Empty()) {
-      const std::int32_t balance = done.Value().First().Int32(0);
-      if (price != 0) {
-        if (Status noted = Ledger(conn, id, -std::int64_t{price}, balance, "shop", itemReference); !noted) {
-          return noted.Err();
-        }
-      }
+    RASK_TRY_ASSIGN(
+        const auto done,
+        conn.Exec("UPDATE accounts SET coins = coins - CAST($2 AS BIGINT), purchases = $3"
+                  " WHERE id = $1 AND purchases = $4 AND coins >= CAST($2 AS BIGINT) RETURNING coins",
+                  {std::int64_t{id}, std::int64_t{price}, newLine, expectedOldLine}));
+    if (!done.Empty()) {
+      const std::int32_t balance = done.First().Int32(0);
+      if (price != 0) RASK_TRY(Ledger(conn, id, -std::int64_t{price}, balance, "shop", itemReference));
       return ShopResult{ShopOutcome::Bought, balance};
     }
-    auto current = conn.Exec("SELECT coins, purchases FROM accounts WHERE id = $1", {std::int64_t{id}});
-    if (!current) return current.Err();
-    if (current.Value().Empty()) return ShopResult{ShopOutcome::NotFound, 0};
-    const auto& row = current.Value().First();
+    RASK_TRY_ASSIGN(const auto current,
+                    conn.Exec("SELECT coins, purchases FROM accounts WHERE id = $1", {std::int64_t{id}}));
+    if (current.Empty()) return ShopResult{ShopOutcome::NotFound, 0};
+    const auto& row = current.First();
     const auto outcome =
         row.Text(1) != expectedOldLine ? ShopOutcome::LineChanged : ShopOutcome::Insufficient;
     return ShopResult{outcome, row.Int32(0)};

@@ -88,39 +88,36 @@ SqlStore::SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options
 Result<void> SqlStore::AddBan(const Ban& ban) {
   if (ban.Name.empty()) return MakeError(ErrorCode::Invalid, "a ban needs a name");
   const std::int64_t date = ban.Date != 0 ? ban.Date : Now();
-  auto stored = db->WriteOne(
-      "INSERT INTO bans (name, reason, ip, banned_by, date) VALUES ($1, $2, $3, $4, $5)"
-      " ON CONFLICT (name) DO UPDATE SET reason = excluded.reason, ip = excluded.ip,"
-      " banned_by = excluded.banned_by, date = excluded.date",
-      {ban.Name, ban.Reason, ban.Ip, ban.By, date});
-  if (!stored) return stored.Err();
+  RASK_TRY(
+      db->WriteOne("INSERT INTO bans (name, reason, ip, banned_by, date) VALUES ($1, $2, $3, $4, $5)"
+                   " ON CONFLICT (name) DO UPDATE SET reason = excluded.reason, ip = excluded.ip,"
+                   " banned_by = excluded.banned_by, date = excluded.date",
+                   {ban.Name, ban.Reason, ban.Ip, ban.By, date}));
   return Ok();
 }
 
-Result<bool> SqlStore::RemoveBan(std::string_view name) {
+Result<WriteOutcome> SqlStore::RemoveBan(std::string_view name) {
   return WriteChanges("DELETE FROM bans WHERE name = $1", {name});
 }
 
 Result<std::optional<Ban>> SqlStore::FindBan(std::string_view name) {
-  auto rows = db->ReadOne(std::string(kBanColumns) + "WHERE name = $1", {name});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::optional<Ban>{};
-  return std::optional<Ban>(ReadBan(rows.Value().First()));
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne(std::string(kBanColumns) + "WHERE name = $1", {name}));
+  if (rows.Empty()) return std::optional<Ban>{};
+  return std::optional<Ban>(ReadBan(rows.First()));
 }
 
 Result<std::vector<Ban>> SqlStore::ListBans() {
-  auto rows = db->ReadOne(std::string(kBanColumns) + "ORDER BY date, name", {});
-  if (!rows) return rows.Err();
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne(std::string(kBanColumns) + "ORDER BY date, name", {}));
   std::vector<Ban> out;
-  for (const auto& row : rows.Value().List) out.push_back(ReadBan(row));
+  for (const auto& row : rows.List) out.push_back(ReadBan(row));
   return out;
 }
 
 Result<std::vector<Ban>> SqlStore::ListBansByAddress(std::string_view ip) {
-  auto rows = db->ReadOne(std::string(kBanColumns) + "WHERE ip = $1 ORDER BY date, name", {ip});
-  if (!rows) return rows.Err();
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne(std::string(kBanColumns) + "WHERE ip = $1 ORDER BY date, name", {ip}));
   std::vector<Ban> out;
-  for (const auto& row : rows.Value().List) out.push_back(ReadBan(row));
+  for (const auto& row : rows.List) out.push_back(ReadBan(row));
   return out;
 }
 
@@ -129,27 +126,29 @@ Result<std::vector<Ban>> SqlStore::ListBansByAddress(std::string_view ip) {
 Result<std::int32_t> SqlStore::SubmitTicket(std::string_view name, std::string_view title,
                                             std::string_view content) {
   if (name.empty()) return MakeError(ErrorCode::Invalid, "a ticket needs the user's name");
-  auto done = db->WriteOne(
-      "INSERT INTO tickets (name, title, content, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
-      {name, title, content, Now()});
-  if (!done) return done.Err();
-  return done.Value().First().Int32(0);
+  RASK_TRY_ASSIGN(
+      const auto done,
+      db->WriteOne(
+          "INSERT INTO tickets (name, title, content, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
+          {name, title, content, Now()}));
+  return done.First().Int32(0);
 }
 
 Result<std::optional<Ticket>> SqlStore::OpenTicket(std::string_view name) {
-  auto rows =
-      db->ReadOne(std::string(kTicketColumns) + "WHERE name = $1 AND closed = 0 ORDER BY id LIMIT 1", {name});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::optional<Ticket>{};
-  return std::optional<Ticket>(ReadTicket(rows.Value().First()));
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne(std::string(kTicketColumns) +
+                                                   "WHERE name = $1 AND closed = 0 ORDER BY id LIMIT 1",
+                                               {name}));
+  if (rows.Empty()) return std::optional<Ticket>{};
+  return std::optional<Ticket>(ReadTicket(rows.First()));
 }
 
-Result<bool> SqlStore::CloseTicket(std::string_view name, std::int32_t ticketId) {
+Result<WriteOutcome> SqlStore::CloseTicket(std::string_view name, std::int32_t ticketId) {
   return WriteChanges("UPDATE tickets SET closed = 1 WHERE id = $2 AND name = $1 AND closed = 0",
                       {name, std::int64_t{ticketId}});
 }
 
-Result<bool> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) {
+Result<WriteOutcome> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answer,
+                                            std::string_view by) {
   const std::int64_t now = Now();
   return WriteChanges(
       "UPDATE tickets SET answer = $2, answered_by = $3, answered_at = $4 WHERE id = $1 AND closed = 0",
@@ -158,78 +157,78 @@ Result<bool> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answ
 
 Result<std::vector<Ticket>> SqlStore::ListTickets(bool openOnly) {
   return Read<std::vector<Ticket>>([&](Connection& conn) -> Result<std::vector<Ticket>> {
-    auto rows = conn.Exec(
-        std::string(kTicketColumns) + (openOnly ? "WHERE closed = 0 ORDER BY id" : "ORDER BY id"), {});
-    if (!rows) return rows.Err();
+    RASK_TRY_ASSIGN(
+        const auto rows,
+        conn.Exec(std::string(kTicketColumns) + (openOnly ? "WHERE closed = 0 ORDER BY id" : "ORDER BY id"),
+                  {}));
     std::vector<Ticket> out;
-    for (const auto& row : rows.Value().List) out.push_back(ReadTicket(row));
+    for (const auto& row : rows.List) out.push_back(ReadTicket(row));
     return out;
   });
 }
 
 Result<std::optional<Ticket>> SqlStore::FindTicket(std::int32_t ticketId) {
   return Read<std::optional<Ticket>>([&](Connection& conn) -> Result<std::optional<Ticket>> {
-    auto rows = conn.Exec(std::string(kTicketColumns) + "WHERE id = $1", {std::int64_t{ticketId}});
-    if (!rows) return rows.Err();
-    if (rows.Value().Empty()) return std::optional<Ticket>{};
-    return std::optional<Ticket>(ReadTicket(rows.Value().First()));
+    RASK_TRY_ASSIGN(const auto rows,
+                    conn.Exec(std::string(kTicketColumns) + "WHERE id = $1", {std::int64_t{ticketId}}));
+    if (rows.Empty()) return std::optional<Ticket>{};
+    return std::optional<Ticket>(ReadTicket(rows.First()));
   });
 }
 
 // ---- Password reset keys ----
 
-Result<bool> SqlStore::StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
-                                     std::int64_t ttlSeconds) {
+Status SqlStore::StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                               std::int64_t ttlSeconds) {
   if (key.empty() || ttlSeconds <= 0)
     return MakeError(ErrorCode::Invalid, "a reset key needs text and a lifetime");
   const std::string keyHash = store_detail::Sha256Hex(key);
   const std::string emailKey = store_detail::FoldCase(email);
   const std::int64_t expires = Now() + ttlSeconds;
-  return WriteChanges(
+  return WriteExisting(
+      "account",
       "INSERT INTO reset_keys (account_id, key_hash, email_key, expires_at) SELECT id, $2, $3, $4 FROM "
       "accounts WHERE id = $1 ON CONFLICT (account_id) DO UPDATE SET key_hash = excluded.key_hash, email_key "
       "= excluded.email_key, expires_at = excluded.expires_at",
       {std::int64_t{id}, keyHash, emailKey, expires});
 }
 
-Result<bool> SqlStore::ResetPasswordWithKey(std::string_view name, std::string_view key,
-                                            std::string_view newPasswordHash) {
-  if (key.empty()) return false;
+Result<ResetOutcome> SqlStore::ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                                    std::string_view newPasswordHash) {
+  if (key.empty()) return ResetOutcome::KeyRefused;
   const std::string keyHash = store_detail::Sha256Hex(key);
   const std::int64_t now = Now();
-  return Write<bool>([&](Connection& conn, bool&) -> Result<bool> {
-    auto account = conn.Exec("SELECT id, email_key FROM accounts WHERE name = $1 FOR UPDATE", {name});
-    if (!account) return account.Err();
-    if (account.Value().Empty()) return false;
-    const std::int64_t id = account.Value().First().Int(0);
+  return Write<ResetOutcome>([&](Connection& conn, bool&) -> Result<ResetOutcome> {
+    RASK_TRY_ASSIGN(const auto account,
+                    conn.Exec("SELECT id, email_key FROM accounts WHERE name = $1 FOR UPDATE", {name}));
+    if (account.Empty()) return ResetOutcome::KeyRefused;
+    const std::int64_t id = account.First().Int(0);
     // Deleting first makes the key single-use even when the checks below refuse it.
-    auto used = conn.Exec(
-        "DELETE FROM reset_keys WHERE account_id = $1 AND key_hash = $2 RETURNING email_key, expires_at",
-        {id, keyHash});
-    if (!used) return used.Err();
-    if (used.Value().Empty()) return false;
-    const auto& row = used.Value().First();
-    if (row.Int(1) <= now || row.Text(0) != account.Value().First().Text(1)) return false;
-    auto done = conn.Exec("UPDATE accounts SET password_hash = $2 WHERE id = $1", {id, newPasswordHash});
-    if (!done) return done.Err();
-    return true;
+    RASK_TRY_ASSIGN(
+        const auto used,
+        conn.Exec(
+            "DELETE FROM reset_keys WHERE account_id = $1 AND key_hash = $2 RETURNING email_key, expires_at",
+            {id, keyHash}));
+    if (used.Empty()) return ResetOutcome::KeyRefused;
+    const auto& row = used.First();
+    if (row.Int(1) <= now || row.Text(0) != account.First().Text(1)) return ResetOutcome::KeyRefused;
+    RASK_TRY(conn.Exec("UPDATE accounts SET password_hash = $2 WHERE id = $1", {id, newPasswordHash}));
+    return ResetOutcome::PasswordSet;
   });
 }
 
 // ---- Settings ----
 
 Result<std::optional<std::string>> SqlStore::GetSetting(std::string_view key) {
-  auto rows = db->ReadOne("SELECT val FROM settings WHERE skey = $1", {key});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::optional<std::string>{};
-  return std::optional<std::string>(rows.Value().First().Text(0));
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne("SELECT val FROM settings WHERE skey = $1", {key}));
+  if (rows.Empty()) return std::optional<std::string>{};
+  return std::optional<std::string>(rows.First().Text(0));
 }
 
 Result<void> SqlStore::SetSetting(std::string_view key, std::string_view value) {
-  auto stored = db->WriteOne(
+  RASK_TRY(db->WriteOne(
       "INSERT INTO settings (skey, val) VALUES ($1, $2) ON CONFLICT (skey) DO UPDATE SET val = excluded.val",
-      {key, value});
-  if (!stored) return stored.Err();
+      {key, value}));
   return Ok();
 }
 
@@ -239,36 +238,32 @@ Result<std::int64_t> SqlStore::RecordAttempt(std::string_view bucket, std::int64
   if (windowSeconds <= 0) return MakeError(ErrorCode::Invalid, "an attempt window must be positive");
   const std::int64_t now = Now();
   if ((attemptCalls.fetch_add(1, std::memory_order_relaxed) % 1024U) == 0) {
-    if (auto swept =
-            db->WriteOne("DELETE FROM attempts WHERE window_start < $1", {now - kAttemptKeepSeconds});
-        !swept) {
-      return swept.Err();
-    }
+    RASK_TRY(db->WriteOne("DELETE FROM attempts WHERE window_start < $1", {now - kAttemptKeepSeconds}));
   }
   // One statement counts and starts a new window when the old one is over, so attempts
   // arriving on several nodes at once are all counted.
-  auto counted = db->WriteOne(
-      "INSERT INTO attempts (bucket, window_start, hits) VALUES ($1, $2, 1)"
-      " ON CONFLICT (bucket) DO UPDATE SET hits = CASE WHEN attempts.window_start + $3 <= $2 THEN 1 ELSE "
-      "attempts.hits + 1 END,"
-      " window_start = CASE WHEN attempts.window_start + $3 <= $2 THEN $2 ELSE attempts.window_start END"
-      " RETURNING hits",
-      {bucket, now, windowSeconds});
-  if (!counted) return counted.Err();
-  return counted.Value().First().Int(0);
+  RASK_TRY_ASSIGN(
+      const auto counted,
+      db->WriteOne(
+          "INSERT INTO attempts (bucket, window_start, hits) VALUES ($1, $2, 1)"
+          " ON CONFLICT (bucket) DO UPDATE SET hits = CASE WHEN attempts.window_start + $3 <= $2 THEN 1 ELSE "
+          "attempts.hits + 1 END,"
+          " window_start = CASE WHEN attempts.window_start + $3 <= $2 THEN $2 ELSE attempts.window_start END"
+          " RETURNING hits",
+          {bucket, now, windowSeconds}));
+  return counted.First().Int(0);
 }
 
 Result<std::int64_t> SqlStore::AttemptCount(std::string_view bucket, std::int64_t windowSeconds) {
-  auto rows = db->ReadOne("SELECT window_start, hits FROM attempts WHERE bucket = $1", {bucket});
-  if (!rows) return rows.Err();
-  if (rows.Value().Empty()) return std::int64_t{0};
-  const auto& row = rows.Value().First();
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT window_start, hits FROM attempts WHERE bucket = $1", {bucket}));
+  if (rows.Empty()) return std::int64_t{0};
+  const auto& row = rows.First();
   return row.Int(0) + windowSeconds <= Now() ? std::int64_t{0} : row.Int(1);
 }
 
 Result<void> SqlStore::ClearAttempts(std::string_view bucket) {
-  auto cleared = db->WriteOne("DELETE FROM attempts WHERE bucket = $1", {bucket});
-  if (!cleared) return cleared.Err();
+  RASK_TRY(db->WriteOne("DELETE FROM attempts WHERE bucket = $1", {bucket}));
   return Ok();
 }
 
@@ -276,12 +271,10 @@ Result<void> SqlStore::ClearAttempts(std::string_view bucket) {
 
 Result<SchemaStatus> SqlStore::GetSchemaStatus() {
   return Read<SchemaStatus>([&](Connection& conn) -> Result<SchemaStatus> {
-    auto version = sql::CurrentSchemaVersion(conn);
-    if (!version) return version.Err();
-    auto accounts = conn.Exec("SELECT COUNT(*) FROM accounts", {});
-    if (!accounts) return accounts.Err();
-    return SchemaStatus{conn.Kind() == sql::Dialect::Sqlite ? "sqlite" : "postgresql", version.Value(),
-                        sql::LatestSchemaVersion(), accounts.Value().First().Int(0)};
+    RASK_TRY_ASSIGN(const auto version, sql::CurrentSchemaVersion(conn));
+    RASK_TRY_ASSIGN(const auto accounts, conn.Exec("SELECT COUNT(*) FROM accounts", {}));
+    return SchemaStatus{conn.Kind() == sql::Dialect::Sqlite ? "sqlite" : "postgresql", version,
+                        sql::LatestSchemaVersion(), accounts.First().Int(0)};
   });
 }
 
@@ -289,15 +282,13 @@ Result<std::string> SqlStore::IntegrityCheck() {
   return Read<std::string>([&](Connection& conn) -> Result<std::string> {
     if (conn.Kind() == sql::Dialect::Postgres) {
       // The server guards its own pages; what can go wrong from here is a missing schema.
-      auto version = sql::CurrentSchemaVersion(conn);
-      if (!version) return version.Err();
-      if (version.Value() != sql::LatestSchemaVersion()) return std::string("schema version mismatch");
+      RASK_TRY_ASSIGN(const auto version, sql::CurrentSchemaVersion(conn));
+      if (version != sql::LatestSchemaVersion()) return std::string("schema version mismatch");
       return std::string("ok");
     }
-    auto rows = conn.Exec("PRAGMA integrity_check", {});
-    if (!rows) return rows.Err();
+    RASK_TRY_ASSIGN(const auto rows, conn.Exec("PRAGMA integrity_check", {}));
     std::string out;
-    for (const auto& row : rows.Value().List) {
+    for (const auto& row : rows.List) {
       if (!out.empty()) out.push_back('\n');
       out += row.Text(0);
     }

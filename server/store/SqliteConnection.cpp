@@ -61,10 +61,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const SqliteOpt
   if (mode.Value().Empty() || mode.Value().First().Text(0) != "wal") {
     return MakeError(ErrorCode::Io, "sqlite: " + options.Path + " cannot use write-ahead logging");
   }
-  if (Status s = conn->Plain(options.FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-      !s) {
-    return s.Err();
-  }
+  RASK_TRY(conn->Plain(options.FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"));
   return conn;
 }
 
@@ -75,10 +72,8 @@ SqliteConnection::~SqliteConnection() {
 
 Result<Rows> SqliteConnection::Exec(std::string_view sql, std::initializer_list<Value> params) {
   last = Failure::None;
-  if (Status clean = RefuseUnstorable(params); !clean) return clean.Err();
-  auto prepared = Prepare(sql);
-  if (!prepared) return prepared.Err();
-  sqlite3_stmt* stmt = prepared.Value();
+  RASK_TRY(RefuseUnstorable(params));
+  RASK_TRY_ASSIGN(sqlite3_stmt * stmt, Prepare(sql));
   int index = 1;
   for (const Value& value : params) {
     int rc = SQLITE_OK;

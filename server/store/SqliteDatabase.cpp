@@ -28,9 +28,8 @@ class SqliteDatabase final : public Database {
 
   // Opens the writer connection now so that a bad path fails at start-up.
   Status Open() {
-    auto writer = SqliteConnection::Open(options);
-    if (!writer) return writer.Err();
-    writes = std::make_unique<SqliteGroupCommit>(std::move(writer).Value(), WriteLock());
+    RASK_TRY_ASSIGN(auto writer, SqliteConnection::Open(options));
+    writes = std::make_unique<SqliteGroupCommit>(std::move(writer), WriteLock());
     return Ok();
   }
 
@@ -40,36 +39,32 @@ class SqliteDatabase final : public Database {
 
   Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
     Result<Rows> result = Rows{};
-    Status status = writes->Run([&](Connection& conn) -> Result<bool> {
+    RASK_TRY(writes->Run([&](Connection& conn) -> Result<Finish> {
       result = conn.Exec(sql, params);
       if (!result) return result.Err();
-      return true;
-    });
-    if (!status) return status.Err();
+      return Finish::Commit;
+    }));
     return result;
   }
 
   Result<Rows> ReadOne(std::string_view sql, std::initializer_list<Value> params) override {
-    auto lease = Acquire();
-    if (!lease) return lease.Err();
-    return lease.Value().conn->Exec(sql, params);
+    RASK_TRY_ASSIGN(const auto lease, Acquire());
+    return lease.conn->Exec(sql, params);
   }
 
   Status RunRead(const ReadWork& work) override {
-    auto lease = Acquire();
-    if (!lease) return lease.Err();
-    auto& conn = *lease.Value().conn;
-    if (Status begun = conn.Plain("BEGIN"); !begun) return begun;
+    RASK_TRY_ASSIGN(const auto lease, Acquire());
+    auto& conn = *lease.conn;
+    RASK_TRY(conn.Plain("BEGIN"));
     Status result = work(conn);
     conn.Rollback();  // nothing to keep: a read transaction only pins the snapshot
     return result;
   }
 
   Status RunExclusive(const ReadWork& work) override {
-    auto lease = Acquire();
-    if (!lease) return lease.Err();
+    RASK_TRY_ASSIGN(const auto lease, Acquire());
     std::lock_guard<std::mutex> guard(WriteLock());
-    return work(*lease.Value().conn);
+    return work(*lease.conn);
   }
 
  private:
@@ -86,9 +81,8 @@ class SqliteDatabase final : public Database {
         return Lease(this, std::move(conn));
       }
     }
-    auto conn = SqliteConnection::Open(options);
-    if (!conn) return conn.Err();
-    return Lease(this, std::move(conn).Value());
+    RASK_TRY_ASSIGN(auto conn, SqliteConnection::Open(options));
+    return Lease(this, std::move(conn));
   }
 
   void Release(std::unique_ptr<SqliteConnection> conn) {
@@ -112,7 +106,7 @@ Result<std::unique_ptr<Database>> OpenSqlite(const SqliteOptions& options) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   auto db = std::make_unique<SqliteDatabase>(options);
-  if (Status s = db->Open(); !s) return s.Err();
+  RASK_TRY(db->Open());
   return std::unique_ptr<Database>(std::move(db));
 }
 

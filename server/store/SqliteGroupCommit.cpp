@@ -107,7 +107,7 @@ bool SqliteGroupCommit::RunUnit(Unit& unit) {
     unit.outcome = saved.Err();
     return writer->InTransaction();
   }
-  Result<bool> result = false;
+  Result<Finish> result = Finish::RollBack;
   try {
     result = (*unit.work)(*writer);
   } catch (const std::exception&) {
@@ -119,7 +119,7 @@ bool SqliteGroupCommit::RunUnit(Unit& unit) {
         result ? MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back") : result.Err();
     return false;
   }
-  if (!result || !result.Value()) {
+  if (!result || result.Value() == Finish::RollBack) {
     // Undo this unit's changes; the ones before it stay.
     (void)writer->Exec("ROLLBACK TO unit", {});
     if (!result) unit.outcome = result.Err();

@@ -37,8 +37,8 @@ class SqliteGroupCommit {
   SqliteGroupCommit(std::unique_ptr<SqliteConnection> writer, std::mutex& processLock);
 
   // Runs work as one unit of a write transaction and returns its outcome
-  // once that transaction has committed (or failed). work returning false
-  // undoes its own changes only. Blocks the calling thread meanwhile.
+  // once that transaction has committed (or failed). work finishing with
+  // RollBack undoes its own changes only. Blocks the calling thread meanwhile.
   Status Run(const WriteWork& work);
 
   // Runs body with every write it makes on this thread (through Run) run at

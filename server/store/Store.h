@@ -7,7 +7,10 @@
 // Outcomes the caller must tell apart (no such account, name taken, not enough
 // coins, receipt already credited) are values inside an ok Result. An error
 // Result means the store itself failed (I/O, lost connection, corrupt file);
-// handlers answer those with a plain server error.
+// handlers answer those with a plain server error. The few writes that only
+// ever come with an account the caller has just read (SetSavedIp,
+// SetVerificationToken, StoreResetKey) return a Status, and a missing
+// account there is a NotFound error: no caller has a case to take for it.
 //
 // Texts must be UTF-8 without NUL characters (PostgreSQL cannot keep others);
 // any other text is refused with an Invalid error and nothing is stored.
@@ -32,6 +35,12 @@
 namespace rask::server {
 
 // ---- Records ---------------------------------------------------------------
+
+// What a write aimed at one record (an account, a clan, a ban, an open ticket) found.
+enum class WriteOutcome {
+  Applied,   // the record exists and holds the change
+  NotFound,  // no such record; nothing changed
+};
 
 using protocol::AccountStatus;
 using protocol::ClanRole;
@@ -125,6 +134,11 @@ struct CoinPackReceipt {
 };
 
 enum class ShopOutcome { Bought, NotFound, LineChanged, Insufficient };
+
+enum class ResetOutcome {
+  PasswordSet,  // the key was the account's live one: the password is replaced
+  KeyRefused,   // no such account, or a wrong, expired, used or stale key: nothing changed
+};
 struct ShopResult {
   ShopOutcome Outcome = ShopOutcome::Bought;
   std::int32_t Coins = 0;  // balance after the operation
@@ -210,30 +224,29 @@ class Store {
   virtual Result<std::optional<Account>> FindAccountByName(std::string_view name) = 0;
   // The account with this id, or nullopt.
   virtual Result<std::optional<Account>> FindAccountById(std::int32_t id) = 0;
-  // Replaces the password hash; false when no such account.
-  virtual Result<bool> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
-  // Sets the progress totals (not amounts); false when no such account.
-  virtual Result<bool> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                   std::int32_t score) = 0;
+  // Replaces the password hash.
+  virtual Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
+  // Sets the progress totals (not amounts).
+  virtual Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
+                                           std::int32_t score) = 0;
   // Adds seconds (>= 0) to the play time; the new total, or nullopt when no such account.
   // Invalid error for negative seconds or a total beyond 32 bits.
   virtual Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) = 0;
-  // Changes the nick; false when no such account.
-  virtual Result<bool> SetNick(std::string_view name, std::string_view nick) = 0;
-  // Stores a value under a key for the account (the key "meta" is the metadata JSON);
-  // false when no such account.
-  virtual Result<bool> SaveValue(std::int32_t id, std::string_view key, std::string_view value) = 0;
+  // Changes the nick.
+  virtual Result<WriteOutcome> SetNick(std::string_view name, std::string_view nick) = 0;
+  // Stores a value under a key for the account (the key "meta" is the metadata JSON).
+  virtual Result<WriteOutcome> SaveValue(std::int32_t id, std::string_view key, std::string_view value) = 0;
   // The value stored under the key, or nullopt when none (or no such account).
   virtual Result<std::optional<std::string>> LoadValue(std::int32_t id, std::string_view key) = 0;
-  // Records the address on file; false when no such account.
-  virtual Result<bool> SetSavedIp(std::int32_t id, std::string_view ip) = 0;
-  // Sets the stored role; false when no such account.
-  virtual Result<bool> SetStatus(std::string_view name, AccountStatus status) = 0;
-  // Replaces the friend list; false when no such account.
-  virtual Result<bool> SetFriends(std::int32_t id, const std::vector<std::string>& friends) = 0;
+  // Records the address on file; NotFound error when no such account.
+  virtual Status SetSavedIp(std::int32_t id, std::string_view ip) = 0;
+  // Sets the stored role.
+  virtual Result<WriteOutcome> SetStatus(std::string_view name, AccountStatus status) = 0;
+  // Replaces the friend list.
+  virtual Result<WriteOutcome> SetFriends(std::int32_t id, const std::vector<std::string>& friends) = 0;
   // Replaces the pending e-mail verification token (stored hashed) and clears the
-  // verified flag; false when no such account.
-  virtual Result<bool> SetVerificationToken(std::int32_t id, std::string_view token) = 0;
+  // verified flag; NotFound error when no such account.
+  virtual Status SetVerificationToken(std::int32_t id, std::string_view token) = 0;
   // Marks the account holding this token verified and forgets the token (single use):
   // the account's name, or nullopt when no account holds it.
   virtual Result<std::optional<std::string>> VerifyEmail(std::string_view token) = 0;
@@ -265,8 +278,8 @@ class Store {
 
   // Bans. AddBan replaces an earlier ban of the same name; Date 0 means now.
   virtual Result<void> AddBan(const Ban& ban) = 0;
-  // Removes the ban of the name; false when there was none.
-  virtual Result<bool> RemoveBan(std::string_view name) = 0;
+  // Removes the ban of the name; NotFound when there was none.
+  virtual Result<WriteOutcome> RemoveBan(std::string_view name) = 0;
   // The ban of the name, or nullopt.
   virtual Result<std::optional<Ban>> FindBan(std::string_view name) = 0;
   // All bans, oldest first.
@@ -280,10 +293,11 @@ class Store {
                                             std::string_view content) = 0;
   // The user's oldest open ticket (answered or not), or nullopt.
   virtual Result<std::optional<Ticket>> OpenTicket(std::string_view name) = 0;
-  // Closes the user's own open ticket; false when it is not theirs, not open or absent.
-  virtual Result<bool> CloseTicket(std::string_view name, std::int32_t ticketId) = 0;
-  // Staff answer (replaces an earlier answer); false when no such open ticket.
-  virtual Result<bool> AnswerTicket(std::int32_t ticketId, std::string_view answer, std::string_view by) = 0;
+  // Closes the user's own open ticket; NotFound when it is not theirs, not open or absent.
+  virtual Result<WriteOutcome> CloseTicket(std::string_view name, std::int32_t ticketId) = 0;
+  // Staff answer (replaces an earlier answer); NotFound when no such open ticket.
+  virtual Result<WriteOutcome> AnswerTicket(std::int32_t ticketId, std::string_view answer,
+                                            std::string_view by) = 0;
   // Tickets, oldest first; openOnly leaves closed ones out.
   virtual Result<std::vector<Ticket>> ListTickets(bool openOnly) = 0;
   // One ticket by id, or nullopt.
@@ -291,14 +305,14 @@ class Store {
 
   // Password reset keys. A new key for an account replaces (invalidates) any earlier one;
   // it is bound to the account and the e-mail it was sent to and expires after ttlSeconds.
-  // false when no such account.
-  virtual Result<bool> StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
-                                     std::int64_t ttlSeconds) = 0;
+  // NotFound error when no such account.
+  virtual Status StoreResetKey(std::int32_t id, std::string_view email, std::string_view key,
+                               std::int64_t ttlSeconds) = 0;
   // Sets the new password hash when key is the named account's live key and the account's
   // e-mail is still the one the key was sent to; the key is used up either way once it
-  // matched. false (nothing changed) on any mismatch, expiry or reuse.
-  virtual Result<bool> ResetPasswordWithKey(std::string_view name, std::string_view key,
-                                            std::string_view newPasswordHash) = 0;
+  // matched. KeyRefused (nothing changed) on any mismatch, expiry or reuse.
+  virtual Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
+                                                    std::string_view newPasswordHash) = 0;
 
   // Clans. Mutations on one clan are serialised, so role checks hold under concurrency.
   // Creates a clan led by leaderId, taking price coins (ledger cause "clan").
@@ -311,8 +325,8 @@ class Store {
   virtual Result<std::vector<Clan>> SearchClans(std::string_view text, int limit) = 0;
   // Best `limit` clans by score.
   virtual Result<std::vector<Clan>> TopClans(int limit) = 0;
-  // Adds delta to the clan's score; false when no such clan.
-  virtual Result<bool> AddClanScore(std::int32_t clanId, std::int64_t delta) = 0;
+  // Adds delta to the clan's score.
+  virtual Result<WriteOutcome> AddClanScore(std::int32_t clanId, std::int64_t delta) = 0;
   // Actor (Officer or above) invites the named account; Done also when already invited.
   virtual Result<ClanResult> InviteToClan(std::int32_t actorId, std::string_view targetName) = 0;
   // Joins as Member and drops all of the account's invitations.

@@ -46,11 +46,7 @@ void LoginUserInfo::SetFriends(std::string_view line) {
 ::rask::Status LoginUserInfo::ParseFullData(const std::vector<std::string>& data) {
   // Everything is read and checked first; the record changes only when the
   // whole text is sound.
-  auto parsed = protocol::ParseUserRecord(data);
-  if (!parsed) {
-    return parsed.Err();
-  }
-  protocol::UserRecord& record = parsed.Value();
+  RASK_TRY_ASSIGN(protocol::UserRecord record, protocol::ParseUserRecord(data));
   LoginName = std::move(record.LoginName);
   NickName = std::move(record.NickName);
   Kills = record.Kills;

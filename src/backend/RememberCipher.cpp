@@ -34,11 +34,7 @@ Result<RememberCipher> RememberCipher::Derive(std::string_view secret) {
 Result<const RememberCipher*> RememberCipher::ForEngine(engine::Engine& engine, std::string_view secret) {
   auto& cache = engine.Statics<CipherCache>();
   if (!cache.cipher || cache.secret != secret) {
-    auto derived = Derive(secret);
-    if (!derived) {
-      return derived.Err();
-    }
-    cache.cipher = std::move(derived).Value();
+    RASK_TRY_ASSIGN(cache.cipher, Derive(secret));
     cache.secret = std::string(secret);
   }
   return &*cache.cipher;

@@ -5,11 +5,8 @@
 namespace rask {
 
 Result<UserClanRecord> UserClanRecord::FromRecordParts(const std::vector<std::string>& parts) {
-  auto record = protocol::ParseUserRecord(parts);
-  if (!record) {
-    return record.Err();
-  }
-  return UserClanRecord{record.Value().ClanID, record.Value().ClanInvitations};
+  RASK_TRY_ASSIGN(auto record, protocol::ParseUserRecord(parts));
+  return UserClanRecord{record.ClanID, std::move(record.ClanInvitations)};
 }
 
 }  // namespace rask

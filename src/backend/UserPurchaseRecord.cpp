@@ -5,13 +5,9 @@
 namespace rask {
 
 Result<UserPurchaseRecord> UserPurchaseRecord::FromLine(std::string_view text) {
-  auto decoded = protocol::DecompilePurchases(text);
-  if (!decoded) {
-    return decoded.Err();
-  }
   UserPurchaseRecord record;
+  RASK_TRY_ASSIGN(record.purchases, protocol::DecompilePurchases(text));
   record.line = std::string(text);
-  record.purchases = std::move(decoded).Value();
   return record;
 }
 

@@ -93,22 +93,16 @@ Result<std::string> ke_DataBaseUtils::Encrypt(std::string_view text) {
   if (text.empty()) {
     return std::string();
   }
-  auto cipher = CurrentCipher();
-  if (!cipher) {
-    return cipher.Err();
-  }
-  return cipher.Value()->Encrypt(text);
+  RASK_TRY_ASSIGN(const RememberCipher* cipher, CurrentCipher());
+  return cipher->Encrypt(text);
 }
 
 Result<std::string> ke_DataBaseUtils::Decrypt(std::string_view text) {
   if (text.empty()) {
     return std::string();
   }
-  auto cipher = CurrentCipher();
-  if (!cipher) {
-    return cipher.Err();
-  }
-  return cipher.Value()->Decrypt(text);
+  RASK_TRY_ASSIGN(const RememberCipher* cipher, CurrentCipher());
+  return cipher->Decrypt(text);
 }
 
 std::int32_t ke_DataBaseUtils::ToInt(std::string_view text) {

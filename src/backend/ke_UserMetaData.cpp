@@ -9,13 +9,10 @@ std::string ke_UserMetaData::ToString() const {
 }
 
 Result<ke_UserMetaData> ke_UserMetaData::FromJson(std::string_view json) {
-  auto fields = protocol::ParseMetaData(json);
-  if (!fields) {
-    return fields.Err();
-  }
+  RASK_TRY_ASSIGN(auto fields, protocol::ParseMetaData(json));
   ke_UserMetaData data;
-  data.rawData.WeaponsLoadouts = std::move(fields.Value().WeaponsLoadouts);
-  data.rawData.ClassKit = fields.Value().ClassKit;
+  data.rawData.WeaponsLoadouts = std::move(fields.WeaponsLoadouts);
+  data.rawData.ClassKit = fields.ClassKit;
   return data;
 }
 

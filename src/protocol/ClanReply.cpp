@@ -67,12 +67,9 @@ std::string FormatClanMembers(const std::vector<ClanMemberLine>& members) {
 }
 
 Result<std::vector<ClanMemberLine>> ParseClanMembers(std::string_view body) {
-  auto lines = BodyLines(body, "member list");
-  if (!lines) {
-    return lines.Err();
-  }
+  RASK_TRY_ASSIGN(const auto lines, BodyLines(body, "member list"));
   std::vector<ClanMemberLine> members;
-  for (const auto line : lines.Value()) {
+  for (const auto line : lines) {
     const auto parts = SplitAt(line, '|');
     if (parts.size() != 5) {
       return Malformed("member line");
@@ -98,12 +95,9 @@ std::string FormatClanList(const std::vector<ClanLine>& clans) {
 }
 
 Result<std::vector<ClanLine>> ParseClanList(std::string_view body) {
-  auto lines = BodyLines(body, "list");
-  if (!lines) {
-    return lines.Err();
-  }
+  RASK_TRY_ASSIGN(const auto lines, BodyLines(body, "list"));
   std::vector<ClanLine> clans;
-  for (const auto line : lines.Value()) {
+  for (const auto line : lines) {
     const auto parts = SplitAt(line, '|');
     if (parts.size() != 4) {
       return Malformed("list line");

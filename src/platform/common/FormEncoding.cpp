@@ -83,12 +83,10 @@ Result<FormFields> DecodeForm(std::string_view body) {
     body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
     if (segment.empty()) continue;
     const std::size_t equals = segment.find('=');
-    auto name = PercentDecode(segment.substr(0, equals));
-    if (!name) return name.Err();
-    auto value =
-        PercentDecode(equals == std::string_view::npos ? std::string_view() : segment.substr(equals + 1));
-    if (!value) return value.Err();
-    fields.push_back({std::move(name).Value(), std::move(value).Value()});
+    RASK_TRY_ASSIGN(auto name, PercentDecode(segment.substr(0, equals)));
+    RASK_TRY_ASSIGN(auto value, PercentDecode(equals == std::string_view::npos ? std::string_view()
+                                                                               : segment.substr(equals + 1)));
+    fields.push_back({std::move(name), std::move(value)});
   }
   return fields;
 }

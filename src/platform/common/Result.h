@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -37,7 +38,9 @@ class [[nodiscard]] Result {
       : state(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
   bool IsOk() const { return state.index() == 0; }
-  explicit operator bool() const { return IsOk(); }
+  // Not for Result<bool>: there `if (r)` or ASSERT_TRUE(r) would read as the
+  // value and pass on a false one; such code spells out IsOk() or Value().
+  explicit operator bool() const requires(!std::is_same_v<T, bool>) { return IsOk(); }
 
   T& Value() & {
     assert(IsOk());
@@ -87,3 +90,34 @@ using Status = Result<void>;
 inline Status Ok() { return {}; }
 
 }  // namespace rask
+
+// Propagation: the error of a failed Result leaves the enclosing function at
+// once, as the error of that function's own Result (of any value type).
+//
+//   RASK_TRY(conn.Plain("BEGIN"));                       // any Result; its value is dropped
+//   RASK_TRY_ASSIGN(auto rows, conn.Exec(sql, {id}));    // rows is the value (Rows, not Result)
+//
+// The expression is evaluated once, into a temporary with a name of its own,
+// so the macros nest inside lambdas and repeat on one line without clashes.
+// RASK_TRY is one statement; RASK_TRY_ASSIGN declares in the enclosing block,
+// so it stands at block level and never as the body of an unbraced if. A
+// lambda that uses either needs its Result return type spelled out.
+//
+// For plain functions only: they expand to `return`, which a coroutine
+// rejects at compile time, so a task can never skip its co_return through them.
+#define RASK_TRY_CONCAT_INNER(a, b) a##b
+#define RASK_TRY_CONCAT(a, b) RASK_TRY_CONCAT_INNER(a, b)
+#define RASK_TRY_NAME() RASK_TRY_CONCAT(rask_try_result_, __COUNTER__)
+
+#define RASK_TRY(...) RASK_TRY_IMPL(RASK_TRY_NAME(), __VA_ARGS__)
+#define RASK_TRY_IMPL(tmp, ...)                       \
+  do {                                                \
+    auto&& tmp = (__VA_ARGS__);                       \
+    if (!tmp.IsOk()) return ::rask::Error(tmp.Err()); \
+  } while (false)
+
+#define RASK_TRY_ASSIGN(decl, ...) RASK_TRY_ASSIGN_IMPL(RASK_TRY_NAME(), decl, __VA_ARGS__)
+#define RASK_TRY_ASSIGN_IMPL(tmp, decl, ...)        \
+  auto&& tmp = (__VA_ARGS__);                       \
+  if (!tmp.IsOk()) return ::rask::Error(tmp.Err()); \
+  decl = std::forward<decltype(tmp)>(tmp).Value()

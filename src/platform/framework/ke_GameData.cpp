@@ -99,9 +99,7 @@ Status ke_GameData::ApplyGameData(const nlohmann::json& document) {
   }
   std::vector<ke_StaffMember> configured;
   if (const auto it = document.find("GameStaff"); it != document.end()) {
-    Result<std::vector<ke_StaffMember>> staff = ParseStaff(*it);
-    if (!staff) return staff.Err();
-    configured = std::move(staff).Value();
+    RASK_TRY_ASSIGN(configured, ParseStaff(*it));
   }
 
   GameVersion = std::move(version);
@@ -115,9 +113,7 @@ Status ke_GameData::ApplyGameData(const nlohmann::json& document) {
 }
 
 Status ke_GameData::ApplyWeapons(const nlohmann::json& document) {
-  Result<std::vector<ke_GunInfo>> list = ParseWeaponList(document);
-  if (!list) return list.Err();
-  AllWeapons = std::move(list).Value();
+  RASK_TRY_ASSIGN(AllWeapons, ParseWeaponList(document));
   return Ok();
 }
 

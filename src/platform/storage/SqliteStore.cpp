@@ -224,7 +224,7 @@ Result<std::unique_ptr<KeyValueStore>> OpenSqliteStore(const std::string& path) 
   }
   sqlite3_extended_result_codes(connection.db, 1);
   sqlite3_busy_timeout(connection.db, 2000);
-  if (auto checked = CheckOrCreate(connection.db, path); !checked) return checked.Err();
+  RASK_TRY(CheckOrCreate(connection.db, path));
   // WAL with FULL: every commit is synced to the log before it returns, and a
   // crash mid-write leaves the previous state, never a torn one.
   auto mode = QueryText(connection.db, "PRAGMA journal_mode = WAL");
@@ -233,7 +233,7 @@ Result<std::unique_ptr<KeyValueStore>> OpenSqliteStore(const std::string& path) 
     return MakeError(ErrorCode::Io, "cannot open settings file " + path + ": " + sync.ErrorText());
   }
   auto store = std::make_unique<SqliteStore>(connection.Release(), path);
-  if (auto prepared = store->Prepare(); !prepared) return prepared.Err();
+  RASK_TRY(store->Prepare());
   return std::unique_ptr<KeyValueStore>(std::move(store));
 }
 

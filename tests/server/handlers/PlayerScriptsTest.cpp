@@ -67,7 +67,9 @@ TEST_F(PlayerScripts, SupportTicketRoundTrip) {
   ASSERT_TRUE(check && check.Value().HasOpenTicket);
   EXPECT_EQ(check.Value().Message, "My coins vanished today");
   EXPECT_EQ(check.Value().Answer, "");
-  ASSERT_TRUE(store->AnswerTicket(check.Value().TicketId, "Refunded.", "Support"));
+  ASSERT_EQ(
+      store->AnswerTicket(check.Value().TicketId, "Refunded.", "Support").ValueOr(WriteOutcome::NotFound),
+      WriteOutcome::Applied);
   check =
       protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
   ASSERT_TRUE(check);

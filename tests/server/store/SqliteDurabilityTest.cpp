@@ -25,7 +25,7 @@ namespace {
   for (int i = first;; ++i) {
     const std::string key = "k" + std::to_string(i);
     auto saved = store.SaveValue(id, key, "v" + std::to_string(i));
-    if (!saved || !saved.Value()) _exit(4);
+    if (!saved || saved.Value() != WriteOutcome::Applied) _exit(4);
     auto paid = store.ChangeCoins(id, 1, "durability", key);
     if (!paid || paid.Value().Outcome != CoinOutcome::Applied) _exit(5);
     if (write(report, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(6);

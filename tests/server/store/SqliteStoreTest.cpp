@@ -50,7 +50,7 @@ TEST_F(StoreTest, SecretsNeverReachTheFileInClear) {
   account.VerificationToken = "VERIFYTOKEN-7f3a9c";
   ASSERT_TRUE(store->CreateAccount(account).IsOk());
   const auto id = store->FindAccountByName("yara").Value()->Id;
-  ASSERT_TRUE(store->StoreResetKey(id, "yara@example.com", "LS-RESETKEY-Q8", 900).Value());
+  ASSERT_TRUE(store->StoreResetKey(id, "yara@example.com", "LS-RESETKEY-Q8", 900).IsOk());
   ASSERT_TRUE(store->SetSetting("probe", "VISIBLE-MARKER").IsOk());
 
   const std::filesystem::path file = url.substr(std::string("sqlite:").size());

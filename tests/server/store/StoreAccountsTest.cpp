@@ -108,38 +108,38 @@ TEST_F(StoreTest, RacingRegistrationsOfOneNameAndOneEmailCreateOne) {
 }
 
 TEST_F(StoreTest, UpdatesOfAMissingAccountReportIt) {
-  EXPECT_FALSE(store->SetPasswordHash(999, "x").Value());
-  EXPECT_FALSE(store->SetProgress("ghost", 1, 2, 3).Value());
+  EXPECT_EQ(store->SetPasswordHash(999, "x").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store->SetProgress("ghost", 1, 2, 3).Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->AddPlayTime("ghost", 5).Value().has_value());
-  EXPECT_FALSE(store->SetNick("ghost", "n").Value());
-  EXPECT_FALSE(store->SaveValue(999, "meta", "{}").Value());
+  EXPECT_EQ(store->SetNick("ghost", "n").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store->SaveValue(999, "meta", "{}").Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->LoadValue(999, "meta").Value().has_value());
-  EXPECT_FALSE(store->SetSavedIp(999, "1.2.3.4").Value());
-  EXPECT_FALSE(store->SetStatus("ghost", AccountStatus::Admin).Value());
-  EXPECT_FALSE(store->SetFriends(999, {"a"}).Value());
-  EXPECT_FALSE(store->SetVerificationToken(999, "t").Value());
+  EXPECT_EQ(store->SetSavedIp(999, "1.2.3.4").Err().Code, ErrorCode::NotFound);
+  EXPECT_EQ(store->SetStatus("ghost", AccountStatus::Admin).Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store->SetFriends(999, {"a"}).Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store->SetVerificationToken(999, "t").Err().Code, ErrorCode::NotFound);
   EXPECT_FALSE(store->FindAccountById(999).Value().has_value());
   EXPECT_FALSE(store->PlayerRank("ghost").Value().has_value());
 }
 
 TEST_F(StoreTest, ProgressPlayTimeNickValuesAndFriends) {
   const auto id = MakeAccount("carol");
-  ASSERT_TRUE(store->SetProgress("carol", 7, 4, 110).Value());
+  ASSERT_EQ(store->SetProgress("carol", 7, 4, 110).Value(), WriteOutcome::Applied);
   EXPECT_EQ(store->AddPlayTime("carol", 60).Value(), std::optional<std::int32_t>(60));
   EXPECT_EQ(store->AddPlayTime("carol", 0).Value(), std::optional<std::int32_t>(60));
   EXPECT_EQ(store->AddPlayTime("carol", 2147483647 - 60).Value(), std::optional<std::int32_t>(2147483647));
   auto beyond = store->AddPlayTime("carol", 1);  // refused, total unchanged
   EXPECT_FALSE(beyond.IsOk());
   EXPECT_FALSE(store->AddPlayTime("carol", -5).IsOk());
-  ASSERT_TRUE(store->SetNick("carol", "Caz").Value());
-  ASSERT_TRUE(store->SetStatus("carol", AccountStatus::Moderator).Value());
-  ASSERT_TRUE(store->SetSavedIp(id, "192.168.1.9").Value());
-  ASSERT_TRUE(store->SetFriends(id, {"dave", "", "e/ve|x"}).Value());
+  ASSERT_EQ(store->SetNick("carol", "Caz").Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SetStatus("carol", AccountStatus::Moderator).Value(), WriteOutcome::Applied);
+  ASSERT_TRUE(store->SetSavedIp(id, "192.168.1.9").IsOk());
+  ASSERT_EQ(store->SetFriends(id, {"dave", "", "e/ve|x"}).Value(), WriteOutcome::Applied);
 
   const std::string meta = R"({"rawData":{"WeaponsLoadouts":"1,2","ClassKit":3}})";
-  ASSERT_TRUE(store->SaveValue(id, "meta", "{}").Value());
-  ASSERT_TRUE(store->SaveValue(id, "meta", meta).Value());  // overwrites
-  ASSERT_TRUE(store->SaveValue(id, "volume", "0.5").Value());
+  ASSERT_EQ(store->SaveValue(id, "meta", "{}").Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SaveValue(id, "meta", meta).Value(), WriteOutcome::Applied);  // overwrites
+  ASSERT_EQ(store->SaveValue(id, "volume", "0.5").Value(), WriteOutcome::Applied);
 
   const Account a = Get(id);
   EXPECT_EQ(std::make_tuple(a.Kills, a.Deaths, a.Score), std::make_tuple(7, 4, 110));
@@ -160,7 +160,7 @@ TEST_F(StoreTest, HostileTextIsStoredVerbatim) {
   for (const auto& text : hostile) {
     const auto id = MakeAccount(text);
     ASSERT_NE(id, 0) << i;
-    ASSERT_TRUE(store->SaveValue(id, text, text).Value());
+    ASSERT_EQ(store->SaveValue(id, text, text).Value(), WriteOutcome::Applied);
     auto found = store->FindAccountByName(text);
     ASSERT_TRUE(found.IsOk() && found.Value().has_value()) << i;
     EXPECT_EQ(found.Value()->Name, text);
@@ -193,7 +193,7 @@ TEST_F(StoreTest, EmailVerificationTokenWorksOnce) {
   EXPECT_TRUE(Get(id).EmailVerified);
 
   // A new token (e-mail sent again) replaces the old and clears the flag until used.
-  ASSERT_TRUE(store->SetVerificationToken(id, "token-two").Value());
+  ASSERT_TRUE(store->SetVerificationToken(id, "token-two").IsOk());
   EXPECT_FALSE(Get(id).EmailVerified);
   EXPECT_EQ(store->VerifyEmail("token-two").Value(), std::optional<std::string>("erin"));
   EXPECT_TRUE(Get(id).EmailVerified);
@@ -204,10 +204,10 @@ TEST_F(StoreTest, RankingOrdersByScoreThenKillsThenAge) {
   const auto b = MakeAccount("r-b");
   const auto c = MakeAccount("r-c");
   MakeAccount("r-d");
-  ASSERT_TRUE(store->SetProgress("r-a", 5, 0, 100).Value());
-  ASSERT_TRUE(store->SetProgress("r-b", 9, 0, 100).Value());
-  ASSERT_TRUE(store->SetProgress("r-c", 5, 0, 100).Value());
-  ASSERT_TRUE(store->SetProgress("r-d", 0, 0, 10).Value());
+  ASSERT_EQ(store->SetProgress("r-a", 5, 0, 100).Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SetProgress("r-b", 9, 0, 100).Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SetProgress("r-c", 5, 0, 100).Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SetProgress("r-d", 0, 0, 10).Value(), WriteOutcome::Applied);
   auto top = store->TopPlayers(3);
   ASSERT_TRUE(top.IsOk());
   ASSERT_EQ(top.Value().size(), 3U);

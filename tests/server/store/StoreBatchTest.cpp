@@ -15,9 +15,9 @@ TEST_F(StoreTest, BatchedWritesReportTheirOwnOutcomesAndAreAllKept) {
   std::optional<std::int32_t> playTime;
   Result<CoinResult> refused = CoinResult{};
   Result<CoinResult> spent = CoinResult{};
-  Result<bool> missing = true;
+  Result<WriteOutcome> missing = WriteOutcome::Applied;
   const Status saved = store->RunBatch([&] {
-    ASSERT_TRUE(store->SetProgress("alice", 7, 8, 9).ValueOr(false));
+    EXPECT_EQ(store->SetProgress("alice", 7, 8, 9).ValueOr(WriteOutcome::NotFound), WriteOutcome::Applied);
     playTime = store->AddPlayTime("bob", 60).ValueOr(std::nullopt);
     refused = store->ChangeCoins(alice, -100, "test");  // rolled back on its own
     spent = store->ChangeCoins(alice, -4, "test");      // sees the batch's state
@@ -30,7 +30,7 @@ TEST_F(StoreTest, BatchedWritesReportTheirOwnOutcomesAndAreAllKept) {
   ASSERT_TRUE(refused.IsOk() && spent.IsOk() && missing.IsOk());
   EXPECT_EQ(refused.Value().Outcome, CoinOutcome::Insufficient);
   EXPECT_EQ(spent.Value().Coins, 6);
-  EXPECT_FALSE(missing.Value());
+  EXPECT_EQ(missing.Value(), WriteOutcome::NotFound);
 
   const Account a = Get(alice);
   EXPECT_EQ(std::make_tuple(a.Kills, a.Deaths, a.Score, a.Coins), std::make_tuple(7, 8, 9, 6));

@@ -168,10 +168,10 @@ TEST_F(StoreTest, ClanSearchIsLiteralAndTopClansByScore) {
     const auto owner = MakeAccount("owner" + std::to_string(n++));
     clans.push_back(store->CreateClan(owner, name, "", 0).Value().ClanId);
   }
-  ASSERT_TRUE(store->AddClanScore(clans[2], 30).Value());
-  ASSERT_TRUE(store->AddClanScore(clans[1], 20).Value());
-  ASSERT_TRUE(store->AddClanScore(clans[1], -5).Value());
-  EXPECT_FALSE(store->AddClanScore(999, 1).Value());
+  ASSERT_EQ(store->AddClanScore(clans[2], 30).Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->AddClanScore(clans[1], 20).Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->AddClanScore(clans[1], -5).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store->AddClanScore(999, 1).Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->AddClanScore(clans[0], 1LL << 40).IsOk());
 
   auto alpha = store->SearchClans("alpha", 10).Value();

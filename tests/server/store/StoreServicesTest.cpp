@@ -35,8 +35,8 @@ TEST_F(StoreTest, BansByNameAndAddress) {
   EXPECT_EQ(store->FindBan("nora").Value()->Ip, "10.9.9.9");
   EXPECT_EQ(store->ListBans().Value().size(), 3U);
 
-  EXPECT_TRUE(store->RemoveBan("nora").Value());
-  EXPECT_FALSE(store->RemoveBan("nora").Value());
+  EXPECT_EQ(store->RemoveBan("nora").Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store->RemoveBan("nora").Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->FindBan("nora").Value().has_value());
   EXPECT_FALSE(store->FindAccountByName("nora").Value()->IsBanned);
 }
@@ -54,14 +54,14 @@ TEST_F(StoreTest, SupportTicketLifecycle) {
   EXPECT_EQ(open->Content, "After the match my coins went away");
   EXPECT_TRUE(open->Answer.empty());
 
-  ASSERT_TRUE(store->AnswerTicket(first.Value(), "Refunded.", "staff1").Value());
+  ASSERT_EQ(store->AnswerTicket(first.Value(), "Refunded.", "staff1").Value(), WriteOutcome::Applied);
   EXPECT_EQ(store->OpenTicket("quinn").Value()->Answer, "Refunded.");
-  EXPECT_FALSE(store->AnswerTicket(999, "x", "staff1").Value());
+  EXPECT_EQ(store->AnswerTicket(999, "x", "staff1").Value(), WriteOutcome::NotFound);
 
-  EXPECT_FALSE(store->CloseTicket("rita", first.Value()).Value());  // not hers
-  EXPECT_TRUE(store->CloseTicket("quinn", first.Value()).Value());
-  EXPECT_FALSE(store->CloseTicket("quinn", first.Value()).Value());  // already closed
-  EXPECT_FALSE(store->AnswerTicket(first.Value(), "late", "staff1").Value());
+  EXPECT_EQ(store->CloseTicket("rita", first.Value()).Value(), WriteOutcome::NotFound);  // not hers
+  EXPECT_EQ(store->CloseTicket("quinn", first.Value()).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store->CloseTicket("quinn", first.Value()).Value(), WriteOutcome::NotFound);  // already closed
+  EXPECT_EQ(store->AnswerTicket(first.Value(), "late", "staff1").Value(), WriteOutcome::NotFound);
   EXPECT_EQ(store->OpenTicket("quinn").Value()->Id, second.Value());
 
   EXPECT_EQ(store->ListTickets(false).Value().size(), 3U);
@@ -75,32 +75,32 @@ TEST_F(StoreTest, SupportTicketLifecycle) {
 
 TEST_F(StoreTest, ResetKeyIsBoundSingleUseAndExpires) {
   const auto id = MakeAccount("sam", 0, "Sam@Example.com");
-  EXPECT_FALSE(store->StoreResetKey(999, "x@example.com", "LS-AAAA", 900).Value());
+  EXPECT_EQ(store->StoreResetKey(999, "x@example.com", "LS-AAAA", 900).Err().Code, ErrorCode::NotFound);
   EXPECT_FALSE(store->StoreResetKey(id, "sam@example.com", "", 900).IsOk());
 
   // Wrong key and wrong name do not use the key up.
-  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY1", 900).Value());
-  EXPECT_FALSE(store->ResetPasswordWithKey("sam", "LS-key1", "h1").Value());
-  EXPECT_FALSE(store->ResetPasswordWithKey("ghost", "LS-KEY1", "h1").Value());
-  EXPECT_TRUE(store->ResetPasswordWithKey("sam", "LS-KEY1", "h1").Value());
+  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY1", 900).IsOk());
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-key1", "h1").Value(), ResetOutcome::KeyRefused);
+  EXPECT_EQ(store->ResetPasswordWithKey("ghost", "LS-KEY1", "h1").Value(), ResetOutcome::KeyRefused);
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY1", "h1").Value(), ResetOutcome::PasswordSet);
   EXPECT_EQ(Get(id).PasswordHash, "h1");
-  EXPECT_FALSE(store->ResetPasswordWithKey("sam", "LS-KEY1", "h2").Value());  // used
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY1", "h2").Value(), ResetOutcome::KeyRefused);  // used
 
   // A new request invalidates the previous key.
-  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY2", 900).Value());
-  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY3", 900).Value());
-  EXPECT_FALSE(store->ResetPasswordWithKey("sam", "LS-KEY2", "h2").Value());
+  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY2", 900).IsOk());
+  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY3", 900).IsOk());
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY2", "h2").Value(), ResetOutcome::KeyRefused);
   now += 899;
-  EXPECT_TRUE(store->ResetPasswordWithKey("sam", "LS-KEY3", "h3").Value());
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY3", "h3").Value(), ResetOutcome::PasswordSet);
 
   // Expired.
-  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY4", 900).Value());
+  ASSERT_TRUE(store->StoreResetKey(id, "sam@example.com", "LS-KEY4", 900).IsOk());
   now += 900;
-  EXPECT_FALSE(store->ResetPasswordWithKey("sam", "LS-KEY4", "h4").Value());
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY4", "h4").Value(), ResetOutcome::KeyRefused);
 
   // A key sent to another address than the account's is never accepted.
-  ASSERT_TRUE(store->StoreResetKey(id, "other@example.com", "LS-KEY5", 900).Value());
-  EXPECT_FALSE(store->ResetPasswordWithKey("sam", "LS-KEY5", "h5").Value());
+  ASSERT_TRUE(store->StoreResetKey(id, "other@example.com", "LS-KEY5", 900).IsOk());
+  EXPECT_EQ(store->ResetPasswordWithKey("sam", "LS-KEY5", "h5").Value(), ResetOutcome::KeyRefused);
   EXPECT_EQ(Get(id).PasswordHash, "h3");
 }
 
