@@ -5,6 +5,7 @@
 
 #include "server/app/Commands.h"
 #include "server/app/GameServer.h"
+#include "server/app/ServeOptions.h"
 
 namespace rask::server {
 

@@ -2,33 +2,11 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
-#include "protocol/Endpoints.h"
-#include "server/app/ScriptRouter.h"
 
 namespace rask::server {
 
 namespace {
-
-// The settings asset's field for each endpoint's script name, in endpoint order.
-constexpr std::array<const char*, 14> ScriptNameFields = {
-    "LoginPhp",   "RegisterPhp",     "DataBasePhp",   "RankingPhp",     "InitPhp",
-    "BanListPhp", "BanPhp",          "ResetPassword", "ChangePassword", "RequestUser",
-    "SupportPhp", "DataBaseCreator", "ClanPhp",       "ShopPhp"};
-
-Result<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return MakeError(ErrorCode::NotFound, "cannot read " + path.string());
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 template <class T>
 Result<T> ParseNumber(const std::string& option, const std::string& text, T min, T max) {
@@ -39,50 +17,6 @@ Result<T> ParseNumber(const std::string& option, const std::string& text, T min,
                                              " to " + std::to_string(max) + ", not \"" + text + "\"");
   }
   return value;
-}
-
-// Defaults that the game data and the account settings asset already hold:
-// the server reads the same files as the client, so the two agree.
-Status ApplyContentDefaults(ServeOptions& options) {
-  const auto gameData = ReadFile(options.ContentFolder / "GameData.json");
-  if (gameData) {
-    const auto doc = nlohmann::json::parse(gameData.Value(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-      return MakeError(ErrorCode::Corrupt,
-                       (options.ContentFolder / "GameData.json").string() + " is not a JSON object");
-    }
-    if (!options.GameVersion && doc.contains("GameVersion") && doc["GameVersion"].is_string()) {
-      options.GameVersion = doc["GameVersion"].get<std::string>();
-    }
-    if (!options.StartingCoins && doc.contains("StartingCoins") && doc["StartingCoins"].is_number_integer()) {
-      const auto coins = doc["StartingCoins"].get<std::int64_t>();
-      if (coins >= 0 && coins <= std::numeric_limits<std::int32_t>::max()) {
-        options.StartingCoins = static_cast<std::int32_t>(coins);
-      }
-    }
-  }
-  const auto settings = ReadFile(options.ContentFolder / "LoginDataBasePro.json");
-  if (settings) {
-    const auto doc = nlohmann::json::parse(settings.Value(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-      return MakeError(ErrorCode::Corrupt,
-                       (options.ContentFolder / "LoginDataBasePro.json").string() + " is not a JSON object");
-    }
-    for (std::size_t i = 0; i < ScriptNameFields.size(); ++i) {
-      const auto field = doc.find(ScriptNameFields[i]);
-      if (field != doc.end() && field->is_string() && !field->get<std::string>().empty()) {
-        options.ScriptNames[i] = field->get<std::string>();
-      }
-    }
-    const auto price = doc.find("CreateClanPrice");
-    if (price != doc.end() && price->is_number_integer() && price->get<std::int64_t>() >= 0 &&
-        price->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
-      options.Handlers.CreateClanPrice = static_cast<std::int32_t>(price->get<std::int64_t>());
-    }
-  }
-  options.Handlers.DefaultGameVersion = options.GameVersion.value_or("1.0");
-  options.Handlers.StartingCoins = options.StartingCoins.value_or(0);
-  return Ok();
 }
 
 const char* Env(const char* name) {
@@ -137,60 +71,15 @@ and GET /php/custom_UserLimit.php.
 )";
 }
 
-Result<std::pair<std::string, std::uint16_t>> SplitListenAddress(const std::string& text) {
-  std::string host;
-  std::string port;
-  if (!text.empty() && text.front() == '[') {
-    const auto close = text.find(']');
-    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
-      return MakeError(ErrorCode::Invalid, "expected [ADDRESS]:PORT, not \"" + text + "\"");
-    }
-    host = text.substr(1, close - 1);
-    port = text.substr(close + 2);
-  } else {
-    const auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) {
-      return MakeError(ErrorCode::Invalid, "expected ADDRESS:PORT, not \"" + text + "\"");
-    }
-    host = text.substr(0, colon);
-    port = text.substr(colon + 1);
-  }
-  auto number = ParseNumber<std::uint32_t>("the port", port, 0, 65535);
-  if (!number) {
-    return number.Err();
-  }
-  return std::make_pair(host, static_cast<std::uint16_t>(number.Value()));
-}
-
-Result<std::string> ReadSecretFile(const std::filesystem::path& path) {
-  auto text = ReadFile(path);
-  if (!text) {
-    return text.Err();
-  }
-  std::string line = text.Value().substr(0, text.Value().find('\n'));
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-  }
-  if (line.empty()) {
-    return MakeError(ErrorCode::Invalid, path.string() + " is empty");
-  }
-  return line;
-}
-
 Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
   ServeOptions options;
-  for (std::size_t i = 0; i < options.ScriptNames.size(); ++i) {
-    options.ScriptNames[i] = protocol::DefaultScriptNames[i];
-  }
-  options.Http.Port = 8080;
-  options.Http.Threads = 8;
+  options.ContentFolder = "content";
   std::string listen = "127.0.0.1:8080";
   std::optional<std::filesystem::path> secretFile;
   std::optional<std::filesystem::path> receiptKeyFile;
   std::optional<std::filesystem::path> smtpPasswordFile;
   std::optional<std::filesystem::path> certFile;
   std::optional<std::filesystem::path> keyFile;
-  bool publicUrlGiven = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -235,10 +124,7 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
     } else if (arg == "--content") {
       options.ContentFolder = value;
     } else if (arg == "--host-path") {
-      std::string path = value;
-      if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
-      if (path.back() != '/') path.push_back('/');
-      options.Handlers.HostPath = path;
+      options.Handlers.HostPath = value;
     } else if (arg == "--threads") {
       if (!(number = ParseNumber<std::uint32_t>(arg, value, 1, 256))) return number.Err();
       options.Http.Threads = number.Value();
@@ -271,10 +157,6 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
       options.Mail.From = value;
     } else if (arg == "--public-url") {
       options.Handlers.PublicBaseUrl = value;
-      while (!options.Handlers.PublicBaseUrl.empty() && options.Handlers.PublicBaseUrl.back() == '/') {
-        options.Handlers.PublicBaseUrl.pop_back();
-      }
-      publicUrlGiven = true;
     } else if (arg == "--email-verification") {
       using V = HandlerSettings::Verification;
       if (value == "client")
@@ -318,23 +200,19 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
   if (secretFile) {
     auto secret = ReadSecretFile(*secretFile);
     if (!secret) return MakeError(ErrorCode::Invalid, "--secret-file: " + secret.ErrorText());
-    options.Handlers.SecretKey = std::move(secret).Value();
+    options.SecretFile = *secretFile;
   } else if (const char* env = Env("RASK_SECRET_KEY")) {
     options.Handlers.SecretKey = env;
   } else {
     return MakeError(ErrorCode::Invalid, "no secret key: give --secret-file FILE or set RASK_SECRET_KEY");
   }
   if (receiptKeyFile) {
-    auto key = ReadSecretFile(*receiptKeyFile);
-    if (!key) return MakeError(ErrorCode::Invalid, "--receipt-key-file: " + key.ErrorText());
-    options.ReceiptKey = std::move(key).Value();
+    options.ReceiptKeyFile = *receiptKeyFile;
   } else if (const char* env = Env("RASK_RECEIPT_KEY")) {
     options.ReceiptKey = env;
   }
   if (smtpPasswordFile) {
-    auto password = ReadSecretFile(*smtpPasswordFile);
-    if (!password) return MakeError(ErrorCode::Invalid, "--smtp-password-file: " + password.ErrorText());
-    options.Mail.SmtpPassword = std::move(password).Value();
+    options.SmtpPasswordFile = *smtpPasswordFile;
   } else if (const char* env = Env("RASK_SMTP_PASSWORD")) {
     options.Mail.SmtpPassword = env;
   }
@@ -342,21 +220,8 @@ Result<ServeOptions> ParseServeOptions(const std::vector<std::string>& args) {
     return MakeError(ErrorCode::Invalid, "--tls-cert and --tls-key go together");
   }
   if (certFile) {
-    auto cert = ReadFile(*certFile);
-    auto key = ReadFile(*keyFile);
-    if (!cert) return MakeError(ErrorCode::Invalid, "--tls-cert: " + cert.ErrorText());
-    if (!key) return MakeError(ErrorCode::Invalid, "--tls-key: " + key.ErrorText());
-    options.Http.CertificatePem = std::move(cert).Value();
-    options.Http.KeyPem = std::move(key).Value();
-  }
-  if (!publicUrlGiven) {
-    const bool v6 = options.Http.BindAddress.find(':') != std::string::npos;
-    const std::string host = v6 ? "[" + options.Http.BindAddress + "]" : options.Http.BindAddress;
-    options.Handlers.PublicBaseUrl =
-        std::string(certFile ? "https://" : "http://") + host + ":" + std::to_string(options.Http.Port);
-  }
-  if (auto defaults = ApplyContentDefaults(options); !defaults) {
-    return defaults.Err();
+    options.TlsCertificateFile = *certFile;
+    options.TlsKeyFile = *keyFile;
   }
   return options;
 }

@@ -36,12 +36,11 @@ class ServeOptionsTest : public ::testing::Test {
 TEST_F(ServeOptionsTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
   auto options = ParseServeOptions(Args({"--secret-file", (folder / "secret").string()}));
   ASSERT_TRUE(options) << options.ErrorText();
-  EXPECT_EQ(options.Value().Handlers.SecretKey, "file-secret");
+  EXPECT_EQ(options.Value().SecretFile, folder / "secret");
   EXPECT_EQ(options.Value().Http.BindAddress, "127.0.0.1");
   EXPECT_EQ(options.Value().Http.Port, 8080);
   EXPECT_EQ(options.Value().DatabaseUrl, "sqlite:rask.db");
   EXPECT_EQ(options.Value().ScriptNames[0], "ke_Login");
-  EXPECT_EQ(options.Value().Handlers.DefaultGameVersion, "1.0");  // content/GameData.json
 
   ::setenv("RASK_SECRET_KEY", "env-secret", 1);
   options = ParseServeOptions(
@@ -51,7 +50,7 @@ TEST_F(ServeOptionsTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
   EXPECT_EQ(options.Value().Handlers.SecretKey, "env-secret");
   EXPECT_EQ(options.Value().Http.BindAddress, "::1");
   EXPECT_EQ(options.Value().Http.Port, 0);
-  EXPECT_EQ(options.Value().Handlers.DefaultGameVersion, "2.5");
+  EXPECT_EQ(options.Value().GameVersion, "2.5");
   EXPECT_EQ(RedactDatabaseUrl(options.Value().DatabaseUrl), "postgresql://u:***@h/db");
   EXPECT_EQ(RedactDatabaseUrl("postgresql://h/db?user=u&password=pw&sslmode=require"),
             "postgresql://h/db?user=u&password=***&sslmode=require");
