@@ -17,7 +17,7 @@
 #include <fstream>
 
 #include "platform/crypto/Crypto.h"
-#include "tools/rask/play/ContentFolder.h"
+#include "tools/rask/cli/ContentFolder.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Steps.h"
@@ -43,7 +43,7 @@ struct Harness {
 };
 
 std::unique_ptr<Harness> StartHarness(benchmark::State& state) {
-  auto content = FindContentFolder();
+  auto content = cli::FindContentFolder();
   auto folder = TempFolder::Create("rask-play-bench-");
   if (!content || !folder) {
     state.SkipWithError("no content folder or temporary folder");
@@ -69,7 +69,7 @@ RunConfig BaseConfig(const Harness& harness, int players) {
   config.SecretKey = harness.secret;
   config.SocialSignUpPassword = "bench-social-password";
   config.EmbeddedServer = true;
-  config.ContentFolder = FindContentFolder().Value().string();
+  config.ContentFolder = cli::FindContentFolder().Value().string();
   config.DataFolder = harness.folder.Path();
   net::CurlClientOptions client;
   client.MaxConnectionsPerHost = 128;

@@ -1,37 +1,37 @@
 #include "server/app/GameServer.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "server/app/AccessLog.h"
+#include "server/app/ListenAddress.h"
 #include "server/app/Metrics.h"
-#include "server/app/ScriptRouter.h"
+#include "server/app/ServerAssembly.h"
 #include "server/app/WriteLane.h"
-#include "server/auth/PasswordHasher.h"
-#include "server/auth/SignInLimiter.h"
 #include "server/http/HttpServer.h"
-#include "server/mail/Mailer.h"
-#include "server/shop/CoinPackCatalog.h"
-#include "server/shop/ReceiptValidator.h"
-#include "server/shop/ShopCatalog.h"
 #include "server/store/Store.h"
 
 namespace rask::server {
 
+namespace {
+
+Result<std::string> ReadPem(const std::filesystem::path& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return MakeError(ErrorCode::NotFound, std::string(what) + ": cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
 struct GameServer::Parts {
-  ServeOptions options;
-  std::unique_ptr<Store> store;
-  std::unique_ptr<PasswordHasher> hasher;
-  std::unique_ptr<SignInLimiter> limiter;
-  std::unique_ptr<Mailer> mailer;
-  ShopCatalog shop;
-  CoinPackCatalog coinPacks;
-  std::unique_ptr<ReceiptValidator> receipts;
   Metrics metrics;
   std::FILE* accessLogFile = nullptr;
   bool ownsAccessLogFile = false;
   std::unique_ptr<AccessLog> accessLog;
-  std::unique_ptr<HandlerServices> services;
-  std::unique_ptr<ScriptRouter> router;
+  ServerAssembly core;
   std::unique_ptr<WriteLane> writeLane;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<HttpServer> metricsHttp;
@@ -44,6 +44,7 @@ struct GameServer::Parts {
     if (writeLane) writeLane->Stop();
     http.reset();
     writeLane.reset();
+    core.router.reset();
     accessLog.reset();  // flushes its last lines into the file closed below
     if (ownsAccessLogFile && accessLogFile != nullptr) {
       std::fclose(accessLogFile);
@@ -51,78 +52,45 @@ struct GameServer::Parts {
   }
 };
 
-std::string RedactDatabaseUrl(const std::string& url) {
-  std::string text = url;
-  // postgresql://user:password@host/db -> postgresql://user:***@host/db
-  const auto scheme = text.find("://");
-  const auto at = text.find('@');
-  if (scheme != std::string::npos && at != std::string::npos && at > scheme) {
-    const auto colon = text.find(':', scheme + 3);
-    if (colon != std::string::npos && colon < at) {
-      text = text.substr(0, colon + 1) + "***" + text.substr(at);
-    }
-  }
-  // ...?password=secret&... -> ...?password=***&...
-  for (auto p = text.find("password="); p != std::string::npos; p = text.find("password=", p + 1)) {
-    const auto start = p + 9;
-    const auto end = text.find('&', start);
-    text.replace(start, end == std::string::npos ? std::string::npos : end - start, "***");
-  }
-  return text;
-}
-
-Result<std::unique_ptr<GameServer>> GameServer::Start(ServeOptions options) {
+Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   std::unique_ptr<GameServer> server(new GameServer());
   server->parts = std::make_unique<Parts>();
   Parts& p = *server->parts;
-  p.options = std::move(options);
-  ServeOptions& o = p.options;
 
-  if (o.Handlers.SecretKey.empty()) {
-    return MakeError(ErrorCode::Invalid, "no secret key configured");
+  if (config.TlsCertificateFile.empty() != config.TlsKeyFile.empty()) {
+    return MakeError(ErrorCode::Invalid, "the TLS certificate and key go together");
   }
-  auto shop = ShopCatalog::Load(o.ContentFolder / "Weapons.json");
-  if (!shop) return MakeError(shop.Err().Code, "shop catalogue: " + shop.ErrorText());
-  p.shop = std::move(shop).Value();
-  auto packs = CoinPackCatalog::Load(o.ContentFolder / "CoinPacks.json");
-  if (!packs) return MakeError(packs.Err().Code, "coin packs: " + packs.ErrorText());
-  p.coinPacks = std::move(packs).Value();
-  if (o.ReceiptKey.empty()) {
-    p.receipts = std::make_unique<NoStoreReceiptValidator>();
-  } else {
-    p.receipts = std::make_unique<LocalStoreReceiptValidator>(o.ReceiptKey);
+  if (!config.TlsCertificateFile.empty()) {
+    auto cert = ReadPem(config.TlsCertificateFile, "TLS certificate");
+    if (!cert) return cert.Err();
+    auto key = ReadPem(config.TlsKeyFile, "TLS key");
+    if (!key) return key.Err();
+    config.Http.CertificatePem = std::move(cert).Value();
+    config.Http.KeyPem = std::move(key).Value();
   }
-  auto mailer = MakeMailer(o.Mail);
-  if (!mailer) return MakeError(mailer.Err().Code, "mail: " + mailer.ErrorText());
-  p.mailer = std::move(mailer).Value();
-
-  auto store = MakeStore(o.DatabaseUrl);
-  if (!store)
-    return MakeError(store.Err().Code,
-                     "store " + RedactDatabaseUrl(o.DatabaseUrl) + ": " + store.ErrorText());
-  p.store = std::move(store).Value();
-  p.hasher = std::make_unique<PasswordHasher>(o.Argon2);
-  p.limiter = std::make_unique<SignInLimiter>(*p.store, o.Limits);
-
-  if (o.AccessLogPath == "-") {
+  // The router writes to the log, so the log comes first.
+  if (config.AccessLogPath == "-") {
     p.accessLogFile = stdout;
-  } else if (o.AccessLogPath != "off") {
-    p.accessLogFile = std::fopen(o.AccessLogPath.c_str(), "a");
+  } else if (config.AccessLogPath != "off") {
+    p.accessLogFile = std::fopen(config.AccessLogPath.c_str(), "a");
     if (p.accessLogFile == nullptr) {
-      return MakeError(ErrorCode::Io, "cannot open the access log " + o.AccessLogPath);
+      return MakeError(ErrorCode::Io, "cannot open the access log " + config.AccessLogPath);
     }
     p.ownsAccessLogFile = true;
   }
   p.accessLog = std::make_unique<AccessLog>(p.accessLogFile);
+  AssemblyOptions assembly;
+  assembly.Log = p.accessLog.get();
+  assembly.Counters = &p.metrics;
+  if (auto assembled = AssembleServer(std::move(config), p.core, std::move(assembly)); !assembled) {
+    return assembled.Err();
+  }
+  ServerConfig& o = p.core.config;
 
-  p.services = std::make_unique<HandlerServices>(HandlerServices{
-      *p.store, o.Handlers, *p.hasher, *p.limiter, *p.mailer, p.shop, p.coinPacks, *p.receipts});
-  p.router = std::make_unique<ScriptRouter>(*p.services, o.ScriptNames, p.accessLog.get(), &p.metrics);
-
-  ScriptRouter* router = p.router.get();
+  ScriptRouter* router = p.core.router.get();
   HttpOffload offload;
-  if (p.store->GathersWrites()) {
-    p.writeLane = std::make_unique<WriteLane>(*p.store, *p.router);
+  if (p.core.store->GathersWrites()) {
+    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router);
     offload = p.writeLane->Offload();
   }
   auto http = HttpServer::Start(
@@ -169,21 +137,21 @@ std::uint16_t GameServer::Port() const { return parts->http ? parts->http->Port(
 std::uint16_t GameServer::MetricsPort() const { return parts->metricsHttp ? parts->metricsHttp->Port() : 0; }
 
 std::string GameServer::BaseUrl() const {
-  const auto& address = parts->options.Http.BindAddress;
+  const auto& address = parts->core.config.Http.BindAddress;
   const bool v6 = address.find(':') != std::string::npos;
   std::string host = address == "0.0.0.0" ? "127.0.0.1"
                      : address == "::"    ? "[::1]"
                      : v6                 ? "[" + address + "]"
                                           : address;
   return std::string(parts->http && parts->http->IsTls() ? "https://" : "http://") + host + ":" +
-         std::to_string(Port()) + parts->options.Handlers.HostPath;
+         std::to_string(Port()) + parts->core.config.Handlers.HostPath;
 }
 
 std::string GameServer::StartupLine() const {
-  std::string line =
-      "rask serve: listening on " + BaseUrl() + " (store " + RedactDatabaseUrl(parts->options.DatabaseUrl);
+  std::string line = "rask serve: listening on " + BaseUrl() + " (store " +
+                     RedactDatabaseUrl(parts->core.config.DatabaseUrl);
   if (MetricsPort() != 0) {
-    const auto address = SplitListenAddress(parts->options.MetricsListen);
+    const auto address = SplitListenAddress(parts->core.config.MetricsListen);
     std::string host = address ? address.Value().first : "127.0.0.1";
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     line += ", metrics on http://" + host + ":" + std::to_string(MetricsPort()) + "/metrics";
@@ -191,9 +159,9 @@ std::string GameServer::StartupLine() const {
   return line + ")";
 }
 
-Store& GameServer::GetStore() { return *parts->store; }
+Store& GameServer::GetStore() { return *parts->core.store; }
 
-const ServeOptions& GameServer::Options() const { return parts->options; }
+const ServerConfig& GameServer::Config() const { return parts->core.config; }
 
 void GameServer::Stop() {
   if (parts->metricsHttp) parts->metricsHttp->Stop();

@@ -1,6 +1,7 @@
 #pragma once
-// The whole reference server in one object: store, services, script router,
-// HTTP front and metrics endpoint. `rask serve` runs one until a signal;
+// The whole reference server in one object: the assembled server (store,
+// services, script router), the access log, the HTTP front and the metrics
+// endpoint. `rask serve` runs one until a signal;
 // tests and the embedded server of `rask play` start one in-process.
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "platform/common/Result.h"
-#include "server/app/ServeOptions.h"
+#include "server/app/ServerConfig.h"
 
 namespace rask::server {
 
@@ -17,9 +18,9 @@ class Store;
 
 class GameServer {
  public:
-  // Opens (and migrates) the store, reads the catalogues from the content
-  // folder, and starts listening. Fails with a text fit for the operator.
-  static Result<std::unique_ptr<GameServer>> Start(ServeOptions options);
+  // Assembles the server from the configuration, reads the TLS files, and
+  // starts listening. Fails with a text fit for the operator.
+  static Result<std::unique_ptr<GameServer>> Start(ServerConfig config);
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -32,7 +33,7 @@ class GameServer {
   // The one-line start-up message: where it listens and which store it uses.
   std::string StartupLine() const;
   Store& GetStore();
-  const ServeOptions& Options() const;
+  const ServerConfig& Config() const;
 
   // Stops listening and finishes the requests in flight; idempotent.
   void Stop();
@@ -43,8 +44,5 @@ class GameServer {
   GameServer() = default;
   std::unique_ptr<Parts> parts;
 };
-
-// The store URL with any password replaced by "***", for messages.
-std::string RedactDatabaseUrl(const std::string& url);
 
 }  // namespace rask::server

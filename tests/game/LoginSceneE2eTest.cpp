@@ -45,29 +45,18 @@ class LoginSceneE2e : public ::testing::Test {
     folder = std::filesystem::temp_directory_path() /
              ("rask-login-e2e-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "secret") << Secret << "\n";
-    auto options = server::ParseServeOptions({"--listen",
-                                              "127.0.0.1:0",
-                                              "--db",
-                                              "sqlite:" + (folder / "rask.db").string(),
-                                              "--content",
-                                              SourceDir() + "/content",
-                                              "--metrics",
-                                              "off",
-                                              "--access-log",
-                                              "off",
-                                              "--outbox",
-                                              (folder / "outbox").string(),
-                                              "--secret-file",
-                                              (folder / "secret").string(),
-                                              "--email-verification",
-                                              "never",
-                                              "--argon2-memory",
-                                              "256",
-                                              "--argon2-iterations",
-                                              "1"});
-    ASSERT_TRUE(options.IsOk()) << options.ErrorText();
-    auto started = server::GameServer::Start(std::move(options).Value());
+    server::ServerConfig config;
+    config.Http.Port = 0;
+    config.DatabaseUrl = "sqlite:" + (folder / "rask.db").string();
+    config.ContentFolder = SourceDir() + "/content";
+    config.MetricsListen = "off";
+    config.AccessLogPath = "off";
+    config.Mail.OutboxFolder = folder / "outbox";
+    config.Handlers.SecretKey = Secret;
+    config.Handlers.EmailVerification = server::HandlerSettings::Verification::Never;
+    config.Argon2.MemoryKiB = 256;
+    config.Argon2.Iterations = 1;
+    auto started = server::GameServer::Start(std::move(config));
     ASSERT_TRUE(started.IsOk()) << started.ErrorText();
     gameServer = std::move(started).Value();
     http = net::MakeCurlClient();

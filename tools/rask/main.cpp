@@ -1,43 +1,21 @@
-// The rask command: dispatches to its sub-commands.
-#include <cstdio>
-#include <cstring>
+// The rask command: one command line for all its commands.
+#include <CLI/CLI.hpp>
 
-#include "server/app/Commands.h"
-#include "tools/rask/play/RunPlay.h"
-
-namespace {
-
-const char* Usage = R"(usage: rask COMMAND [OPTIONS]
-
-  play     run the demo (headless game clients against a server)
-  serve    run the game's web server
-  admin    operator tasks on the server's store (bans, tickets, settings)
-
-rask COMMAND --help shows the options of a command.
-)";
-
-}  // namespace
+#include "tools/rask/admin/AdminCommandLine.h"
+#include "tools/rask/cli/CommandLine.h"
+#include "tools/rask/play/PlayOptions.h"
+#include "tools/rask/serve/ServeCommandLine.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(Usage, stderr);
-    return 2;
-  }
-  const char* command = argv[1];
-  if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0 ||
-      std::strcmp(command, "help") == 0) {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
-  if (std::strcmp(command, "serve") == 0) {
-    return rask::server::RunServe(argc - 1, argv + 1);
-  }
-  if (std::strcmp(command, "admin") == 0) {
-    return rask::server::RunAdmin(argc - 1, argv + 1);
-  }
-  if (std::strcmp(command, "play") == 0) {
-    return rask::play::RunPlay(argc - 1, argv + 1);
-  }
-  std::fprintf(stderr, "rask: unknown command \"%s\"\n\n%s", command, Usage);
-  return 2;
+  auto root = rask::cli::MakeRoot();
+  const rask::play::PlayCommandLine play(*root);
+  const rask::serve::ServeCommandLine serve(*root);
+  const rask::admin::AdminCommandLine admin(*root);
+  const auto outcome = rask::cli::Parse(*root, rask::cli::Arguments(argc, argv));
+  if (!outcome.Run) return rask::cli::Leave(outcome);
+  const auto environment = rask::cli::ProcessEnvironment();
+  if (serve.Chosen()) return serve.Run(environment);
+  if (admin.Chosen()) return admin.Run();
+  if (play.Chosen()) return play.Run(environment);
+  return rask::cli::Leave(rask::cli::UsageError(*root, "a command is needed"));
 }

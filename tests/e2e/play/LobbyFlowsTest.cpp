@@ -13,7 +13,7 @@
 #include "game/lobby/LobbyScene.h"
 #include "game/match/MatchScene.h"
 #include "platform/crypto/Crypto.h"
-#include "tools/rask/play/ContentFolder.h"
+#include "tools/rask/cli/ContentFolder.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Transcript.h"
@@ -37,7 +37,7 @@ Status LoginLobbyAndMatch(engine::Engine& engine) {
 }
 
 TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
-  auto content = FindContentFolder();
+  auto content = cli::FindContentFolder();
   ASSERT_TRUE(content) << content.ErrorText();
   auto folder = TempFolder::Create("rask-play-lobby-");
   ASSERT_TRUE(folder);

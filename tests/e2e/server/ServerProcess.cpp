@@ -10,7 +10,14 @@ namespace rask::server::e2e {
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& secret, int& outFd) {
+pid_t Spawn(const std::vector<std::string>& args, const std::string& secret, const Where& where, int& outFd) {
+  // Built before the fork: the child only calls what is safe after one.
+  const std::string binary =
+      std::filesystem::absolute(where.Binary.empty() ? RaskBinary() : where.Binary).string();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return -1;
   const pid_t child = ::fork();
@@ -24,11 +31,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& secret, int
     } else {
       ::setenv("RASK_SECRET_KEY", secret.c_str(), 1);
     }
-    const std::string binary = RaskBinary().string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    // The options name what each test means; nothing comes from the caller's shell.
+    ::unsetenv("RASK_CONTENT_DIR");
+    ::unsetenv("RASK_DB_URL");
+    if (!where.Folder.empty() && ::chdir(where.Folder.c_str()) != 0) ::_exit(126);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
@@ -51,9 +57,14 @@ bool ReadSome(int fd, std::string& into, int ms) {
 }  // namespace
 
 bool ServerProcess::Start(const std::vector<std::string>& options, const std::string& secret) {
+  return Start(options, secret, Where{});
+}
+
+bool ServerProcess::Start(const std::vector<std::string>& options, const std::string& secret,
+                          const Where& where) {
   std::vector<std::string> args = {"serve"};
   args.insert(args.end(), options.begin(), options.end());
-  pid = Spawn(args, secret, outFd);
+  pid = Spawn(args, secret, where, outFd);
   if (pid < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -97,9 +108,10 @@ std::string ServerProcess::Output() {
   return buffered;
 }
 
-int RunRask(const std::vector<std::string>& args, std::string& output, const std::string& secret) {
+int RunRask(const std::vector<std::string>& args, std::string& output, const std::string& secret,
+            const Where& where) {
   int fd = -1;
-  const pid_t child = Spawn(args, secret, fd);
+  const pid_t child = Spawn(args, secret, where, fd);
   if (child < 0) return -1;
   while (ReadSome(fd, output, 10000)) {
   }

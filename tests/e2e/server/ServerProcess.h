@@ -54,10 +54,20 @@ inline Reply Http(const std::string& url, const std::string* body = nullptr) {
   return reply;
 }
 
+// Where a child runs: its working folder (empty: the test's) and the rask
+// binary (empty: the build's).
+struct Where {
+  std::filesystem::path Folder;
+  std::filesystem::path Binary;
+};
+
 class ServerProcess {
  public:
   // Starts `rask serve` with the options and waits for its start-up line.
   // Everything it prints later (the access log) is collected in Output().
+  // `where` names the working folder and the binary when they are not the
+  // test's own and the build's.
+  bool Start(const std::vector<std::string>& options, const std::string& secret, const Where& where);
   bool Start(const std::vector<std::string>& options, const std::string& secret);
   // SIGTERM (graceful) or SIGKILL; returns the exit status from waitpid.
   int Stop(int signal = SIGTERM);
@@ -81,6 +91,7 @@ class ServerProcess {
 };
 
 // Runs `rask` with the arguments; captures stdout+stderr; returns the exit code.
-int RunRask(const std::vector<std::string>& args, std::string& output, const std::string& secret = {});
+int RunRask(const std::vector<std::string>& args, std::string& output, const std::string& secret = {},
+            const Where& where = {});
 
 }  // namespace rask::server::e2e

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "protocol/Endpoints.h"
-
 namespace rask::server::fuzz {
 
 namespace {
@@ -56,38 +54,34 @@ ServerUnderFuzz::ServerUnderFuzz() {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
 
-  StoreOptions storeOptions;
-  storeOptions.Clock = [this] { return now.load(); };
-  auto opened = MakeStore("sqlite:" + (folder / "rask.db").string(), storeOptions);
-  if (!opened) {
-    std::fprintf(stderr, "fuzz: cannot open the store: %s\n", opened.ErrorText().c_str());
+  ServerConfig config;
+  config.DatabaseUrl = "sqlite:" + (folder / "rask.db").string();
+  config.Handlers.SecretKey = Secret;
+  config.Handlers.PublicBaseUrl = "http://game.test";
+  config.GameVersion = "1.2.3";
+  config.StartingCoins = 500;
+  config.ReceiptKey = ReceiptKey;
+  config.Argon2 = Argon2Params{64, 1, 1};
+  config.Limits = SignInLimits{5, 50, 3600};
+  config.Mail.OutboxFolder = folder / "outbox";
+  config.Mail.From = "no-reply@game.test";
+  AssemblyOptions options;
+  options.Store.Clock = [this] { return now.load(); };
+  options.Shop =
+      ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}});
+  options.CoinPacks = CoinPackCatalog({{"rask.coins.1000", 1000}, {"rask.coins.5000", 5000}});
+  if (auto assembled = AssembleServer(std::move(config), server, std::move(options)); !assembled) {
+    std::fprintf(stderr, "fuzz: cannot assemble the server: %s\n", assembled.ErrorText().c_str());
     std::filesystem::remove_all(folder);
     std::_Exit(2);
   }
-  store = std::move(opened).Value();
-
-  settings.SecretKey = Secret;
-  settings.DefaultGameVersion = "1.2.3";
-  settings.PublicBaseUrl = "http://game.test";
-  settings.StartingCoins = 500;
-  hasher = std::make_unique<PasswordHasher>(Argon2Params{64, 1, 1});
-  limiter = std::make_unique<SignInLimiter>(*store, SignInLimits{5, 50, 3600});
-  mailer = std::make_unique<OutboxMailer>(folder / "outbox", "no-reply@game.test");
-  shop = ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}});
-  packs = CoinPackCatalog({{"rask.coins.1000", 1000}, {"rask.coins.5000", 5000}});
-  receipts = std::make_unique<LocalStoreReceiptValidator>(ReceiptKey);
-  services = std::make_unique<HandlerServices>(
-      HandlerServices{*store, settings, *hasher, *limiter, *mailer, shop, packs, *receipts});
-  std::array<std::string, 14> names;
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = protocol::DefaultScriptNames[i];
-  router = std::make_unique<ScriptRouter>(*services, names, nullptr, nullptr);
 }
 
 ServerUnderFuzz::~ServerUnderFuzz() {
-  router.reset();
-  services.reset();
-  limiter.reset();
-  store.reset();
+  server.router.reset();
+  server.services.reset();
+  server.limiter.reset();
+  server.store.reset();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// One whole server without the network for the fuzz targets: a SQLite store
-// in a temporary folder made once per process, cheap Argon2 parameters, an
-// outbox in the same folder, a small catalogue and the script router. The
-// folder goes when the process exits normally; a crashed run's folder is
-// swept by the next run (its name carries the process id).
+// One whole server without the network for the fuzz targets, assembled as
+// `rask serve` assembles it: a SQLite store in a temporary folder made once
+// per process, cheap Argon2 parameters, an outbox in the same folder, a
+// small catalogue and the script router. The folder goes when the process
+// exits normally; a crashed run's folder is swept by the next run (its name
+// carries the process id).
 
 #include <array>
 #include <atomic>
@@ -12,15 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "server/app/ScriptRouter.h"
-#include "server/auth/PasswordHasher.h"
-#include "server/auth/SignInLimiter.h"
-#include "server/handlers/ScriptHandler.h"
-#include "server/mail/Mailer.h"
-#include "server/shop/CoinPackCatalog.h"
-#include "server/shop/ReceiptValidator.h"
-#include "server/shop/ShopCatalog.h"
-#include "server/store/Store.h"
+#include "server/app/ServerAssembly.h"
 
 namespace rask::server::fuzz {
 
@@ -30,11 +23,11 @@ inline constexpr const char* ReceiptKey = "fuzz-receipt-key";
 
 class ServerUnderFuzz {
  public:
-  // The process's server, built on first use. Exits the process when the
-  // store cannot be opened (nothing could be fuzzed).
+  // The process's server, built on first use. Exits the process when it
+  // cannot be assembled (nothing could be fuzzed).
   static ServerUnderFuzz& Instance();
 
-  ScriptRouter& Router() { return *router; }
+  ScriptRouter& Router() { return *server.router; }
   // Moves the store's clock on by a second per request so that limits and
   // key lifetimes are exercised without waiting.
   void Tick() { now.fetch_add(1); }
@@ -49,16 +42,7 @@ class ServerUnderFuzz {
 
   std::filesystem::path folder;
   std::atomic<std::int64_t> now{1'800'000'000};
-  std::unique_ptr<Store> store;
-  HandlerSettings settings;
-  std::unique_ptr<PasswordHasher> hasher;
-  std::unique_ptr<SignInLimiter> limiter;
-  std::unique_ptr<OutboxMailer> mailer;
-  ShopCatalog shop;
-  CoinPackCatalog packs;
-  std::unique_ptr<ReceiptValidator> receipts;
-  std::unique_ptr<HandlerServices> services;
-  std::unique_ptr<ScriptRouter> router;
+  ServerAssembly server;
 };
 
 }  // namespace rask::server::fuzz

@@ -1,7 +1,8 @@
 #pragma once
-// A whole server without the network: a SQLite store in a temporary folder,
-// cheap Argon2 parameters, an outbox in the same folder, a small catalogue,
-// and the script router, driven with the protocol's own request builders.
+// A whole server without the network, assembled as `rask serve` assembles
+// it: a SQLite store in a temporary folder, cheap Argon2 parameters, an
+// outbox in the same folder, a small catalogue, and the script router,
+// driven with the protocol's own request builders.
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Endpoints.h"
 #include "protocol/Form.h"
-#include "server/app/ScriptRouter.h"
-#include "server/auth/PasswordHasher.h"
-#include "server/auth/SignInLimiter.h"
-#include "server/handlers/ScriptHandler.h"
-#include "server/mail/Mailer.h"
-#include "server/shop/CoinPackCatalog.h"
-#include "server/shop/ReceiptValidator.h"
-#include "server/shop/ShopCatalog.h"
-#include "server/store/Store.h"
+#include "server/app/ServerAssembly.h"
 
 namespace rask::server::test {
 
@@ -39,23 +31,24 @@ class HandlerFixture : public ::testing::Test {
     folder = std::filesystem::temp_directory_path() /
              ("rask-handlers-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(folder);
-    StoreOptions storeOptions;
-    storeOptions.Clock = [this] { return now.load(); };
-    auto opened = MakeStore("sqlite:" + (folder / "rask.db").string(), storeOptions);
-    ASSERT_TRUE(opened) << opened.ErrorText();
-    store = std::move(opened).Value();
-
-    settings.SecretKey = Secret;
-    settings.DefaultGameVersion = "1.2.3";
-    settings.PublicBaseUrl = "http://game.test";
-    settings.StartingCoins = 500;
-    hasher = std::make_unique<PasswordHasher>(Argon2Params{64, 1, 1});
-    limiter = std::make_unique<SignInLimiter>(*store, SignInLimits{5, 50, 3600});
-    mailer = std::make_unique<OutboxMailer>(folder / "outbox", "no-reply@game.test");
-    shop = ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}});
-    packs = CoinPackCatalog({{"rask.coins.1000", 1000}, {"rask.coins.5000", 5000}});
-    receipts = std::make_unique<LocalStoreReceiptValidator>(ReceiptKey);
-    Rebuild();
+    ServerConfig config;
+    config.DatabaseUrl = "sqlite:" + (folder / "rask.db").string();
+    config.Handlers.SecretKey = Secret;
+    config.Handlers.PublicBaseUrl = "http://game.test";
+    config.GameVersion = "1.2.3";
+    config.StartingCoins = 500;
+    config.ReceiptKey = ReceiptKey;
+    config.Argon2 = Argon2Params{64, 1, 1};
+    config.Limits = SignInLimits{5, 50, 3600};
+    config.Mail.OutboxFolder = folder / "outbox";
+    config.Mail.From = "no-reply@game.test";
+    AssemblyOptions options;
+    options.Store.Clock = [this] { return now.load(); };
+    options.Shop =
+        ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}});
+    options.CoinPacks = CoinPackCatalog({{"rask.coins.1000", 1000}, {"rask.coins.5000", 5000}});
+    auto assembled = AssembleServer(std::move(config), server, std::move(options));
+    ASSERT_TRUE(assembled) << assembled.ErrorText();
   }
 
   void TearDown() override {
@@ -66,14 +59,8 @@ class HandlerFixture : public ::testing::Test {
     std::filesystem::remove_all(folder, ec);
   }
 
-  // Call after changing `settings`.
-  void Rebuild() {
-    services = std::make_unique<HandlerServices>(
-        HandlerServices{*store, settings, *hasher, *limiter, *mailer, shop, packs, *receipts});
-    std::array<std::string, 14> names;
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = protocol::DefaultScriptNames[i];
-    router = std::make_unique<ScriptRouter>(*services, names, nullptr, nullptr);
-  }
+  // Call after changing `settings` or `receipts`.
+  void Rebuild() { RewireServer(server); }
 
   HttpResponse Post(const std::string& script, const protocol::Form& form, const std::string& peer = Peer) {
     HttpRequest request;
@@ -128,16 +115,13 @@ class HandlerFixture : public ::testing::Test {
 
   std::filesystem::path folder;
   std::atomic<std::int64_t> now{1'800'000'000};
-  std::unique_ptr<Store> store;
-  HandlerSettings settings;
-  std::unique_ptr<PasswordHasher> hasher;
-  std::unique_ptr<SignInLimiter> limiter;
-  std::unique_ptr<OutboxMailer> mailer;
-  ShopCatalog shop;
-  CoinPackCatalog packs;
-  std::unique_ptr<ReceiptValidator> receipts;
-  std::unique_ptr<HandlerServices> services;
-  std::unique_ptr<ScriptRouter> router;
+  ServerAssembly server;
+  // The parts the tests reach into, by the names they use.
+  HandlerSettings& settings = server.config.Handlers;
+  std::unique_ptr<Store>& store = server.store;
+  std::unique_ptr<ReceiptValidator>& receipts = server.receipts;
+  std::unique_ptr<HandlerServices>& services = server.services;
+  std::unique_ptr<ScriptRouter>& router = server.router;
 };
 
 }  // namespace rask::server::test

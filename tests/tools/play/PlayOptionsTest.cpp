@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,36 +13,53 @@
 namespace rask::play {
 namespace {
 
-EnvironmentReader Env(std::map<std::string, std::string> values) {
+cli::EnvironmentReader Env(std::map<std::string, std::string> values) {
   return [values = std::move(values)](const char* name) -> const char* {
     const auto it = values.find(name);
     return it == values.end() ? nullptr : it->second.c_str();
   };
 }
 
+// `rask play ARGS`: the options, or the text the command would show.
+struct Parsed {
+  cli::Outcome outcome;
+  Result<PlayOptions> options = MakeError(ErrorCode::Invalid, "not parsed");
+  std::string Text() const { return outcome.Out + outcome.Err + (options ? "" : options.ErrorText()); }
+};
+
+Parsed ParsePlay(std::vector<std::string> args, const cli::EnvironmentReader& environment) {
+  auto root = cli::MakeRoot();
+  PlayCommandLine play(*root);
+  args.insert(args.begin(), "play");
+  Parsed parsed{cli::Parse(*root, args)};
+  if (parsed.outcome.Run) parsed.options = play.Options(environment);
+  return parsed;
+}
+
 TEST(PlayOptions, DefaultsAndEveryOption) {
-  auto defaults = ParsePlayOptions({}, Env({}));
-  ASSERT_TRUE(defaults) << defaults.ErrorText();
-  EXPECT_EQ(defaults.Value().Players, 20);
-  EXPECT_TRUE(defaults.Value().ServerUrl.empty());
-  EXPECT_TRUE(defaults.Value().SecretKey.empty()) << "the embedded server makes its own";
-  EXPECT_FALSE(defaults.Value().Quiet);
+  auto defaults = ParsePlay({}, Env({}));
+  ASSERT_TRUE(defaults.options) << defaults.Text();
+  EXPECT_EQ(defaults.options.Value().Players, 20);
+  EXPECT_TRUE(defaults.options.Value().ServerUrl.empty());
+  EXPECT_TRUE(defaults.options.Value().SecretKey.empty()) << "the embedded server makes its own";
+  EXPECT_FALSE(defaults.options.Value().Quiet);
+  EXPECT_TRUE(std::filesystem::is_regular_file(defaults.options.Value().ContentFolder / "GameData.json"));
 
-  auto all = ParsePlayOptions({"--players", "5", "--server=http://127.0.0.1:8080/php/", "--seed", "42",
-                               "--transcript", "t.txt", "--json=s.json", "--quiet"},
-                              Env({{"RASK_SECRET_KEY", "s3cret"}}));
-  ASSERT_TRUE(all) << all.ErrorText();
-  EXPECT_EQ(all.Value().Players, 5);
-  EXPECT_EQ(all.Value().ServerUrl, "http://127.0.0.1:8080/php/");
-  EXPECT_EQ(all.Value().SecretKey, "s3cret");
-  EXPECT_EQ(all.Value().Seed, 42U);
-  EXPECT_EQ(all.Value().TranscriptPath, "t.txt");
-  EXPECT_EQ(all.Value().JsonPath, "s.json");
-  EXPECT_TRUE(all.Value().Quiet);
+  auto all = ParsePlay({"--players", "5", "--server=http://127.0.0.1:8080/php/", "--seed", "42",
+                        "--transcript", "t.txt", "--json=s.json", "--quiet"},
+                       Env({{"RASK_SECRET_KEY", "s3cret"}}));
+  ASSERT_TRUE(all.options) << all.Text();
+  EXPECT_EQ(all.options.Value().Players, 5);
+  EXPECT_EQ(all.options.Value().ServerUrl, "http://127.0.0.1:8080/php/");
+  EXPECT_EQ(all.options.Value().SecretKey, "s3cret");
+  EXPECT_EQ(all.options.Value().Seed, 42U);
+  EXPECT_EQ(all.options.Value().TranscriptPath, "t.txt");
+  EXPECT_EQ(all.options.Value().JsonPath, "s.json");
+  EXPECT_TRUE(all.options.Value().Quiet);
 
-  auto help = ParsePlayOptions({"--players", "3", "--help", "--bogus"}, Env({}));
-  ASSERT_TRUE(help);
-  EXPECT_TRUE(help.Value().Help);
+  auto help = ParsePlay({"--players", "3", "--help", "--bogus"}, Env({}));
+  EXPECT_FALSE(help.outcome.Run);
+  EXPECT_EQ(help.outcome.Code, 0);
 }
 
 TEST(PlayOptions, BadInputIsRefusedWithAReason) {
@@ -50,27 +68,32 @@ TEST(PlayOptions, BadInputIsRefusedWithAReason) {
     std::string says;
   };
   const Case cases[] = {
-      {{"--players", "0"}, "--players expects a whole number from 1"},
-      {{"--players", "-3"}, "--players expects"},
+      {{"--players", "0"}, "--players: expects a whole number from 1"},
+      {{"--players", "-3"}, "--players: expects"},
       {{"--players", "12x"}, "not \"12x\""},
-      {{"--players"}, "--players needs a value"},
-      {{"--seed", "abc"}, "--seed expects"},
-      {{"--server", "127.0.0.1:8080"}, "--server expects the host path"},
-      {{"--server", "ftp://host/php/"}, "--server expects the host path"},
-      {{"--server", "http://"}, "--server expects the host path"},
+      {{"--players"}, "--players"},
+      {{"--seed", "abc"}, "--seed: expects"},
+      {{"--server", "127.0.0.1:8080"}, "--server: expects the host path"},
+      {{"--server", "ftp://host/php/"}, "--server: expects the host path"},
+      {{"--server", "http://"}, "--server: expects the host path"},
       {{"--server", "http://a b/php/"}, "spaces"},
-      {{"--json", ""}, "--json needs a file name"},
-      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"--json", ""}, "--json: needs a file name"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"players"}, "unexpected argument \"players\""},
+      {{"--content-dir", "/nonexistent"}, "--content-dir /nonexistent holds no game data"},
       {{"--secret", "abc"}, "visible to every user"},
       {{"--secret-key=abc"}, "visible to every user"},
   };
   for (const Case& c : cases) {
-    auto parsed = ParsePlayOptions(c.args, Env({{"RASK_SECRET_KEY", "k"}}));
-    ASSERT_FALSE(parsed) << c.args.front();
-    EXPECT_NE(parsed.ErrorText().find(c.says), std::string::npos) << parsed.ErrorText();
+    const Parsed parsed = ParsePlay(c.args, Env({{"RASK_SECRET_KEY", "k"}}));
+    ASSERT_FALSE(parsed.options) << c.args.front();
+    EXPECT_NE(parsed.Text().find(c.says), std::string::npos) << parsed.Text();
+    if (!parsed.outcome.Run) {
+      EXPECT_EQ(parsed.outcome.Code, 2);
+      EXPECT_NE(parsed.Text().find("usage: rask play"), std::string::npos) << parsed.Text();
+    }
     if (c.args.front().rfind("--secret", 0) == 0) {
-      EXPECT_EQ(parsed.ErrorText().find("abc"), std::string::npos) << "a secret typed there is not repeated";
+      EXPECT_EQ(parsed.Text().find("abc"), std::string::npos) << "a secret typed there is not repeated";
     }
   }
 }
@@ -81,28 +104,30 @@ TEST(PlayOptions, TheSecretComesFromTheFileBeforeTheEnvironment) {
     std::ofstream file(path);
     file << "from-file\r\nsecond line\n";
   }
-  auto parsed = ParsePlayOptions({"--server", "https://game.example/php/", "--secret-file", path.string()},
-                                 Env({{"RASK_SECRET_KEY", "from-env"}}));
+  auto parsed = ParsePlay({"--server", "https://game.example/php/", "--secret-file", path.string()},
+                          Env({{"RASK_SECRET_KEY", "from-env"}}));
   std::filesystem::remove(path);
-  ASSERT_TRUE(parsed) << parsed.ErrorText();
-  EXPECT_EQ(parsed.Value().SecretKey, "from-file");
+  ASSERT_TRUE(parsed.options) << parsed.Text();
+  EXPECT_EQ(parsed.options.Value().SecretKey, "from-file");
 
-  auto missing = ParsePlayOptions({"--secret-file", path.string()}, Env({}));
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.ErrorText().find("--secret-file"), std::string::npos);
+  auto missing = ParsePlay({"--secret-file", path.string()}, Env({}));
+  ASSERT_FALSE(missing.options);
+  EXPECT_NE(missing.Text().find("--secret-file"), std::string::npos);
 
-  auto noSecret = ParsePlayOptions({"--server", "http://127.0.0.1:1/php/"}, Env({{"RASK_SECRET_KEY", ""}}));
-  ASSERT_FALSE(noSecret);
-  EXPECT_NE(noSecret.ErrorText().find("RASK_SECRET_KEY"), std::string::npos);
+  auto noSecret = ParsePlay({"--server", "http://127.0.0.1:1/php/"}, Env({{"RASK_SECRET_KEY", ""}}));
+  ASSERT_FALSE(noSecret.options);
+  EXPECT_NE(noSecret.Text().find("RASK_SECRET_KEY"), std::string::npos);
 }
 
 TEST(PlayOptions, UsageNamesEveryOption) {
-  const std::string usage = PlayUsage();
-  for (const char* option : {"--players", "--server", "--secret-file", "RASK_SECRET_KEY", "--seed",
-                             "--transcript", "--json", "--quiet", "--help"}) {
+  const Parsed help = ParsePlay({"--help"}, Env({}));
+  const std::string& usage = help.outcome.Out;
+  for (const char* option :
+       {"--players", "--server", "--secret-file", "RASK_SECRET_KEY", "--seed", "--transcript", "--json",
+        "--quiet", "--content-dir", "RASK_CONTENT_DIR", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
-  EXPECT_EQ(usage.rfind(PlayUsageLine(), 0), 0U);
+  EXPECT_NE(usage.find("usage: rask play [OPTIONS]"), std::string::npos) << usage;
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #pragma once
-// What `rask play` can be told, and the parsing of its command line. The
-// shared secret never comes from the command line (other users of the machine
-// can read it there): it comes from --secret-file or RASK_SECRET_KEY.
+// What `rask play` can be told, and its command line. The shared secret never
+// comes from the command line (other users of the machine can read it
+// there): it comes from --secret-file or RASK_SECRET_KEY.
 
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/common/Result.h"
+#include "tools/rask/cli/CommandLine.h"
+
+namespace CLI {
+class App;
+}
 
 namespace rask::play {
 
@@ -18,7 +22,7 @@ struct PlayOptions {
   // The host path of the server's scripts ("http://host:port/php/"); empty:
   // start an embedded server.
   std::string ServerUrl;
-  std::string SecretFile;
+  std::filesystem::path SecretFile;
   // From the secret file or the environment; empty when neither gave one.
   // Never logged or written anywhere.
   std::string SecretKey;
@@ -26,25 +30,37 @@ struct PlayOptions {
   std::string TranscriptPath;
   std::string JsonPath;
   bool Quiet = false;
-  bool Help = false;
+  std::filesystem::path ContentFolder;  // the game data, found as every command finds it
 };
-
-// Reads an environment variable; null when unset. Injected for tests.
-using EnvironmentReader = std::function<const char*(const char*)>;
-
-// The --help text.
-std::string PlayUsage();
-// One line naming the options, shown after an error.
-std::string PlayUsageLine();
-
-// Parses the arguments after "play" and reads the secret from the file or the
-// environment. Fails with a text fit for the player on an unknown option, a
-// missing or bad value, a secret given on the command line, or a secret file
-// that cannot be read.
-Result<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
-                                     const EnvironmentReader& environment);
 
 // Most players one run accepts.
 inline constexpr int MaxPlayers = 100000;
+
+class PlayCommandLine {
+ public:
+  // Adds "play" and its options under root. The options write into this
+  // object while root parses, so it stays where it is.
+  explicit PlayCommandLine(CLI::App& root);
+  PlayCommandLine(const PlayCommandLine&) = delete;
+  PlayCommandLine& operator=(const PlayCommandLine&) = delete;
+
+  bool Chosen() const;
+  const CLI::App& Command() const { return *command; }
+
+  // After parsing: the options, with the secret read from the file or the
+  // environment and the content folder found. Fails with a text for
+  // cli::UsageError on a secret file that cannot be read, --server without a
+  // secret, or no content folder.
+  Result<PlayOptions> Options(const cli::EnvironmentReader& environment) const;
+
+  // Options, then the run. Returns the exit status of RunPlay, or 2 for bad
+  // usage.
+  int Run(const cli::EnvironmentReader& environment) const;
+
+ private:
+  CLI::App* command = nullptr;
+  PlayOptions values;
+  std::optional<std::filesystem::path> contentDir;
+};
 
 }  // namespace rask::play

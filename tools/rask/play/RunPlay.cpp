@@ -11,7 +11,6 @@
 #include "account/FacebookScript.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
-#include "tools/rask/play/ContentFolder.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/PlayOptions.h"
 #include "tools/rask/play/PlayRunner.h"
@@ -60,24 +59,10 @@ int Fail(const std::string& text) {
 
 }  // namespace
 
-int RunPlay(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  auto parsed = ParsePlayOptions(args, [](const char* name) { return std::getenv(name); });
-  if (!parsed) {
-    std::fprintf(stderr, "rask play: %s\n%s\n", parsed.ErrorText().c_str(), PlayUsageLine().c_str());
-    return 2;
-  }
-  PlayOptions options = std::move(parsed).Value();
-  if (options.Help) {
-    std::fputs(PlayUsage().c_str(), stdout);
-    return 0;
-  }
+int RunPlay(const PlayOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   CatchInterrupts();
   RaiseOpenFileLimit();
-
-  auto content = FindContentFolder();
-  if (!content) return Fail(content.ErrorText());
 
   auto folder = TempFolder::Create("rask-play-");
   if (!folder) return Fail(folder.ErrorText());
@@ -86,7 +71,7 @@ int RunPlay(int argc, char** argv) {
   config.Players = options.Players;
   config.ShouldStop = [] { return interrupted != 0; };
   config.Seed = options.Seed;
-  config.ContentFolder = content.Value().string();
+  config.ContentFolder = options.ContentFolder.string();
   config.DataFolder = folder.Value().Path();
 
   std::unique_ptr<EmbeddedServer> embedded;
@@ -97,7 +82,7 @@ int RunPlay(int argc, char** argv) {
       if (!generated) return Fail("cannot make a secret for the embedded server: " + generated.ErrorText());
       secret = std::move(generated).Value();
     }
-    auto started = EmbeddedServer::Start(content.Value(), secret, folder.Value().Path());
+    auto started = EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path());
     if (!started) return Fail(started.ErrorText());
     embedded = std::move(started).Value();
     config.HostPath = embedded->HostPath();

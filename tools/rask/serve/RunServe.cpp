@@ -1,24 +1,15 @@
+#include "tools/rask/serve/RunServe.h"
+
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "server/app/Commands.h"
 #include "server/app/GameServer.h"
 
-namespace rask::server {
+namespace rask::serve {
 
-int RunServe(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  auto options = ParseServeOptions(args);
-  if (!options) {
-    std::fprintf(stderr, "rask serve: %s\n", options.ErrorText().c_str());
-    return 2;
-  }
-  if (options.Value().Help) {
-    std::fputs(ServeUsage().c_str(), stdout);
-    return 0;
-  }
+int RunServe(server::ServerConfig config) {
   // Block the stop signals before any server thread starts, so that they all
   // inherit the mask and the signals reach sigwait below.
   sigset_t stopSignals;
@@ -29,7 +20,7 @@ int RunServe(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  auto server = GameServer::Start(std::move(options).Value());
+  auto server = server::GameServer::Start(std::move(config));
   if (!server) {
     std::fprintf(stderr, "rask serve: %s\n", server.ErrorText().c_str());
     return 1;
@@ -42,4 +33,4 @@ int RunServe(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace rask::server
+}  // namespace rask::serve

@@ -1,0 +1,147 @@
+// The serve command line: defaults, both option forms, secrets, the content
+// folder, and clear errors.
+
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "tools/rask/serve/ServeCommandLine.h"
+
+namespace rask::serve {
+namespace {
+
+cli::EnvironmentReader Env(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](const char* name) -> const char* {
+    const auto it = values.find(name);
+    return it == values.end() ? nullptr : it->second.c_str();
+  };
+}
+
+// `rask serve ARGS`: the configuration, or the text the command would show.
+Result<server::ServerConfig> Serve(std::vector<std::string> args, const cli::EnvironmentReader& environment) {
+  auto root = cli::MakeRoot();
+  ServeCommandLine serve(*root);
+  args.insert(args.begin(), "serve");
+  const cli::Outcome outcome = cli::Parse(*root, args);
+  if (!outcome.Run) return MakeError(ErrorCode::Invalid, outcome.Err + outcome.Out);
+  return serve.Config(environment);
+}
+
+class ServeCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("RASK_DB_URL");
+    std::random_device rd;
+    folder = std::filesystem::temp_directory_path() / ("rask-options-" + std::to_string(rd()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "secret") << "file-secret\n";
+    secret = (folder / "secret").string();
+    const char* source = std::getenv("RASK_SOURCE_DIR");
+    content = std::filesystem::path(source != nullptr ? source : ".") / "content";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder;
+  std::string secret;
+  std::filesystem::path content;
+};
+
+TEST_F(ServeCommandLineTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
+  auto config = Serve({"--secret-file", secret}, Env({{"RASK_SECRET_KEY", "env-secret"}}));
+  ASSERT_TRUE(config) << config.ErrorText();
+  EXPECT_EQ(config.Value().SecretFile, secret) << "the file wins; the server reads it when it starts";
+  EXPECT_TRUE(config.Value().Handlers.SecretKey.empty());
+  EXPECT_EQ(config.Value().Http.BindAddress, "127.0.0.1");
+  EXPECT_EQ(config.Value().Http.Port, 8080);
+  EXPECT_EQ(config.Value().Http.Threads, 8U);
+  EXPECT_EQ(config.Value().DatabaseUrl, "sqlite:rask.db");
+  EXPECT_FALSE(config.Value().GameVersion);
+  EXPECT_TRUE(std::filesystem::is_regular_file(config.Value().ContentFolder / "Weapons.json"))
+      << "found without being named: " << config.Value().ContentFolder;
+
+  config = Serve({"--listen", "[::1]:0", "--db", "postgresql://u:pw@h/db", "--game-version", "2.5"},
+                 Env({{"RASK_SECRET_KEY", "env-secret"}, {"RASK_RECEIPT_KEY", "env-receipts"}}));
+  ASSERT_TRUE(config) << config.ErrorText();
+  EXPECT_EQ(config.Value().Handlers.SecretKey, "env-secret");
+  EXPECT_EQ(config.Value().ReceiptKey, "env-receipts");
+  EXPECT_EQ(config.Value().Http.BindAddress, "::1");
+  EXPECT_EQ(config.Value().Http.Port, 0);
+  EXPECT_EQ(config.Value().DatabaseUrl, "postgresql://u:pw@h/db");
+  EXPECT_EQ(config.Value().GameVersion, "2.5");
+
+  ::setenv("RASK_DB_URL", "sqlite:from-env.db", 1);
+  config = Serve({"--secret-file", secret}, Env({}));
+  ::unsetenv("RASK_DB_URL");
+  ASSERT_TRUE(config) << config.ErrorText();
+  EXPECT_EQ(config.Value().DatabaseUrl, "sqlite:from-env.db");
+}
+
+TEST_F(ServeCommandLineTest, BothOptionFormsAndTheOldContentName) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--listen", "127.0.0.1:9000", "--db", "sqlite:x.db", "--content-dir", content.string(),
+            "--threads", "3", "--email-verification", "never", "--starting-coins", "7",
+            "--allow-shared-email"},
+           {"--listen=127.0.0.1:9000", "--db=sqlite:x.db", "--content-dir=" + content.string(), "--threads=3",
+            "--email-verification=never", "--starting-coins=7", "--allow-shared-email"},
+           {"--listen", "127.0.0.1:9000", "--db", "sqlite:x.db", "--content", content.string(), "--threads",
+            "3", "--email-verification", "never", "--starting-coins", "7", "--allow-shared-email"},
+       }) {
+    auto config = Serve(args, Env({{"RASK_SECRET_KEY", "k"}}));
+    ASSERT_TRUE(config) << config.ErrorText();
+    EXPECT_EQ(config.Value().Http.Port, 9000);
+    EXPECT_EQ(config.Value().DatabaseUrl, "sqlite:x.db");
+    EXPECT_EQ(config.Value().ContentFolder, content);
+    EXPECT_EQ(config.Value().Http.Threads, 3U);
+    EXPECT_EQ(config.Value().Handlers.EmailVerification, server::HandlerSettings::Verification::Never);
+    EXPECT_EQ(config.Value().StartingCoins, 7);
+    EXPECT_TRUE(config.Value().Handlers.AllowSharedEmail);
+  }
+}
+
+TEST_F(ServeCommandLineTest, ClearErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no secret key"},
+      {{"--secret", "x"}, "command line"},
+      {{"--receipt-key=x"}, "--receipt-key-file"},
+      {{"--secret-file", (folder / "missing").string()}, "--secret-file"},
+      {{"--secret-file", secret, "--listen", "127.0.0.1"}, "--listen"},
+      {{"--secret-file", secret, "--listen", "127.0.0.1:70000"}, "port"},
+      {{"--secret-file", secret, "--threads", "zero"}, "--threads"},
+      {{"--secret-file", secret, "--tls-cert", secret}, "--tls-key"},
+      {{"--secret-file", secret, "--bogus", "1"}, "--bogus"},
+      {{"--secret-file", secret, "--db"}, "--db"},
+      {{"--secret-file", secret, "--email-verification", "maybe"}, "--email-verification"},
+      {{"--secret-file", secret, "--game-version", "1|2"}, "--game-version"},
+      {{"--secret-file", secret, "--metrics", "nowhere"}, "--metrics"},
+      {{"--secret-file", secret, "--content-dir", folder.string()}, "holds no game data"},
+  };
+  for (const auto& c : cases) {
+    auto config = Serve(c.args, Env({}));
+    ASSERT_FALSE(config) << c.mentions;
+    EXPECT_NE(config.ErrorText().find(c.mentions), std::string::npos) << config.ErrorText();
+    EXPECT_EQ(config.ErrorText().find("file-secret"), std::string::npos);
+  }
+}
+
+TEST_F(ServeCommandLineTest, HelpNamesTheOptions) {
+  auto root = cli::MakeRoot();
+  ServeCommandLine serve(*root);
+  const cli::Outcome help = cli::Parse(*root, {"serve", "--help"});
+  EXPECT_EQ(help.Code, 0);
+  for (const char* option : {"--listen", "--db", "--secret-file", "--content-dir", "--receipt-key-file",
+                             "RASK_SECRET_KEY", "--argon2-memory"}) {
+    EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.Out.find("--secret "), std::string::npos) << "refused options stay out of the help";
+}
+
+}  // namespace
+}  // namespace rask::serve

@@ -1,0 +1,161 @@
+#include "tools/rask/serve/ServeCommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <limits>
+
+#include "server/app/ListenAddress.h"
+#include "tools/rask/cli/ContentFolder.h"
+#include "tools/rask/cli/SharedOptions.h"
+#include "tools/rask/serve/RunServe.h"
+
+namespace rask::serve {
+
+namespace {
+
+CLI::Validator ListenAddress(bool offAllowed) {
+  return CLI::Validator(
+      [offAllowed](std::string& text) -> std::string {
+        if (offAllowed && text == "off") return {};
+        auto split = server::SplitListenAddress(text);
+        return split ? std::string() : split.ErrorText();
+      },
+      "");
+}
+
+}  // namespace
+
+ServeCommandLine::ServeCommandLine(CLI::App& root) {
+  command = cli::AddCommand(root, "serve", "run the game's web server");
+  CLI::App& c = *command;
+  server::ServerConfig& o = config;
+  c.add_option("--listen", listen,
+               "where to listen (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks a free one)")
+      ->type_name("ADDR:PORT")
+      ->check(ListenAddress(false));
+  cli::AddDatabaseOption(c, o.DatabaseUrl);
+  cli::AddSecretFileOption(c, o.SecretFile,
+                           "file whose first line is the shared secret key (else RASK_SECRET_KEY)");
+  c.add_option("--game-version", o.GameVersion,
+               "version clients must run, until `rask admin game-version` stores another (default: the "
+               "content's GameData.json, else 1.0)")
+      ->type_name("TEXT")
+      ->check(cli::OneLineText());
+  cli::AddContentDirOption(c, contentDir);
+  c.add_option("--host-path", o.Handlers.HostPath, "folder of the scripts in URLs (default /php/)")
+      ->type_name("PATH");
+  c.add_option("--threads", o.Http.Threads, "server threads (default 8)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 256));
+  c.add_option("--max-connections", o.Http.ConnectionLimit, "open connections at most (default 8192)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(1, 3600));
+  c.add_option("--max-body", o.Http.MaxBodyBytes, "largest request body (default 65536)")
+      ->type_name("BYTES")
+      ->check(cli::WholeNumber(256, 16ULL * 1024 * 1024));
+  auto* cert = c.add_option("--tls-cert", o.TlsCertificateFile, "serve HTTPS with this PEM certificate")
+                   ->type_name("FILE")
+                   ->check(cli::ExistingFile());
+  auto* key = c.add_option("--tls-key", o.TlsKeyFile, "the certificate's PEM key")
+                  ->type_name("FILE")
+                  ->check(cli::ExistingFile());
+  cert->needs(key);
+  key->needs(cert);
+  c.add_flag("--allow-plain-http", o.Http.AllowPlainHttpOnAnyAddress,
+             "allow plain HTTP on a non-loopback address");
+  c.add_option("--metrics", o.MetricsListen, "Prometheus endpoint, loopback only (default 127.0.0.1:9464)")
+      ->type_name("ADDR:PORT|off")
+      ->check(ListenAddress(true));
+  c.add_option("--access-log", o.AccessLogPath, "one line per request (default -: standard output)")
+      ->type_name("FILE|-|off");
+  c.add_option("--outbox", o.Mail.OutboxFolder,
+               "folder for e-mail when no SMTP relay is set (default outbox)")
+      ->type_name("DIR");
+  c.add_option("--smtp-url", o.Mail.SmtpUrl, "smtp://host:587 (STARTTLS) or smtps://host:465")
+      ->type_name("URL");
+  c.add_option("--smtp-user", o.Mail.SmtpUser, "SMTP login")->type_name("USER");
+  c.add_option("--smtp-password-file", o.SmtpPasswordFile,
+               "file whose first line is the SMTP password (else RASK_SMTP_PASSWORD)")
+      ->type_name("FILE")
+      ->check(cli::ExistingFile());
+  c.add_option("--mail-from", o.Mail.From, "sender address (default no-reply@localhost)")->type_name("ADDR");
+  c.add_option("--public-url", o.Handlers.PublicBaseUrl, "base of links in e-mails (default from --listen)")
+      ->type_name("URL");
+  c.add_option("--email-verification", emailVerification,
+               "who decides whether new accounts confirm their address (default client: as the registering "
+               "game asks)")
+      ->type_name("client|always|never")
+      ->check(cli::OneOf({"client", "always", "never"}));
+  c.add_flag("--allow-shared-email", o.Handlers.AllowSharedEmail,
+             "let several accounts use one address when the game asks");
+  c.add_option("--starting-coins", o.StartingCoins,
+               "coins of a new account (default: the content's GameData.json, else 0)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, std::numeric_limits<std::int32_t>::max()));
+  c.add_option("--receipt-key-file", o.ReceiptKeyFile,
+               "key of the local app store's receipts (else RASK_RECEIPT_KEY); without one, coin-pack "
+               "purchases are refused")
+      ->type_name("FILE")
+      ->check(cli::ExistingFile());
+  c.add_option("--login-failures-per-account", o.Limits.FailuresPerAccount,
+               "failed sign-ins per hour before refusing (default 100)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--login-failures-per-address", o.Limits.FailuresPerAddress,
+               "the same per caller address (default 1000)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 100000000));
+  c.add_option("--argon2-memory", o.Argon2.MemoryKiB, "password hashing memory (default 19456: OWASP)")
+      ->type_name("KIB")
+      ->check(cli::WholeNumber(8, 4ULL * 1024 * 1024));
+  c.add_option("--argon2-iterations", o.Argon2.Iterations, "password hashing passes (default 2: OWASP)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 100));
+  cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
+  cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");
+  cli::RefuseSecretOption(c, "--receipt-key", "--receipt-key-file FILE or RASK_RECEIPT_KEY");
+  cli::RefuseSecretOption(c, "--smtp-password", "--smtp-password-file FILE or RASK_SMTP_PASSWORD");
+  c.footer(
+      "Serves the account and data scripts under the host path, and GET /php/custom_UserLimit.php.\n\n"
+      "Environment: RASK_SECRET_KEY, RASK_RECEIPT_KEY and RASK_SMTP_PASSWORD when no file is named;\n"
+      "RASK_DB_URL (the store); RASK_CONTENT_DIR (the game data).");
+}
+
+bool ServeCommandLine::Chosen() const { return command->parsed(); }
+
+Result<server::ServerConfig> ServeCommandLine::Config(const cli::EnvironmentReader& environment) const {
+  server::ServerConfig result = config;
+  auto address = server::SplitListenAddress(listen);
+  if (!address) return MakeError(ErrorCode::Invalid, "--listen: " + address.ErrorText());
+  result.Http.BindAddress = address.Value().first;
+  result.Http.Port = address.Value().second;
+
+  if (result.SecretFile.empty()) {
+    result.Handlers.SecretKey = cli::Variable(environment, "RASK_SECRET_KEY");
+    if (result.Handlers.SecretKey.empty()) {
+      return MakeError(ErrorCode::Invalid, "no secret key: give --secret-file FILE or set RASK_SECRET_KEY");
+    }
+  }
+  if (result.ReceiptKeyFile.empty()) result.ReceiptKey = cli::Variable(environment, "RASK_RECEIPT_KEY");
+  if (result.SmtpPasswordFile.empty())
+    result.Mail.SmtpPassword = cli::Variable(environment, "RASK_SMTP_PASSWORD");
+
+  using Verification = server::HandlerSettings::Verification;
+  result.Handlers.EmailVerification = emailVerification == "always"  ? Verification::Always
+                                      : emailVerification == "never" ? Verification::Never
+                                                                     : Verification::AsClientAsks;
+  auto content = cli::FindContentFolder(cli::ThisProgramsSearch(contentDir, environment));
+  if (!content) return content.Err();
+  result.ContentFolder = std::move(content).Value();
+  return result;
+}
+
+int ServeCommandLine::Run(const cli::EnvironmentReader& environment) const {
+  auto serverConfig = Config(environment);
+  if (!serverConfig) return cli::Leave(cli::UsageError(*command, serverConfig.ErrorText()));
+  return RunServe(std::move(serverConfig).Value());
+}
+
+}  // namespace rask::serve
