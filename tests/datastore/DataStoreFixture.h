@@ -17,10 +17,7 @@ class DataStoreTest : public SteppedEngineTest {
   // Frames of a quarter second sum exactly, so timer due times are hit precisely.
   explicit DataStoreTest(nlohmann::json settings = nlohmann::json::object())
       : SteppedEngineTest({.Frame = 0.25F, .LoginSettings = std::move(settings)}) {
-    EXPECT_TRUE(engine->GetScenes().Register(0, "Login", [](engine::Engine&) {}));
-    EXPECT_TRUE(engine->GetScenes().Register(1, "Lobby", [](engine::Engine&) {}));
-    EXPECT_TRUE(engine->GetScenes().LoadScene(1));
-    Step();
+    StartInPlainLobby();
   }
 
   ke_DataBase& CreateStore() { return engine->CreateGameObject("DataBase").AddComponent<ke_DataBase>(); }

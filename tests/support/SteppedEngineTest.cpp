@@ -134,6 +134,13 @@ bool SteppedEngineTest::Retype(std::string_view path, std::string_view text) {
   return player::Retype(*engine, path, text);
 }
 
+void SteppedEngineTest::StartInPlainLobby() {
+  EXPECT_TRUE(engine->GetScenes().Register(0, "Login", [](engine::Engine&) {}));
+  EXPECT_TRUE(engine->GetScenes().Register(1, "Lobby", [](engine::Engine&) {}));
+  EXPECT_TRUE(engine->GetScenes().LoadScene(1));
+  Step();
+}
+
 ke_LoginProDataBase& SteppedEngineTest::Settings() {
   ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
   EXPECT_NE(settings, nullptr) << "the account settings asset did not load";

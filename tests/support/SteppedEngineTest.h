@@ -87,6 +87,11 @@ class SteppedEngineTest : public ::testing::Test {
   bool Type(std::string_view path, std::string_view text);
   bool Retype(std::string_view path, std::string_view text);
 
+  // Registers an empty login scene (0) and lobby (1) and runs the frame that
+  // loads the lobby: a process past the sign-in, for tests that build by hand
+  // what they test.
+  void StartInPlainLobby();
+
   ke_LoginProDataBase& Settings();
   int ActiveScene() const { return engine->GetScenes().ActiveScene().BuildIndex; }
   bool Logged(std::string_view text) const { return engine->GetLog().Contains(text); }
