@@ -9,7 +9,7 @@
 namespace rask::testing {
 
 SteppedEngineTest::SteppedEngineTest(EngineTestOptions engineOptions)
-    : options(std::move(engineOptions)), Frame(options.Frame) {
+    : Frame(engineOptions.Frame), options(std::move(engineOptions)) {
   Create();
 }
 
@@ -72,7 +72,9 @@ net::HttpRequestPtr SteppedEngineTest::Await(std::string_view script, int maxFra
 
 bool SteppedEngineTest::Answer(const net::HttpRequestPtr& request, std::string body, long status) {
   if (!http->Respond(request, std::move(body), status)) {
-    ADD_FAILURE() << "no request to answer: " << (request ? request->Url() + " was answered before" : "none");
+    ADD_FAILURE() << "cannot answer "
+                  << (request ? request->Url() + ": answered before, or not this client's"
+                              : "a missing request");
     return false;
   }
   Step();
@@ -81,7 +83,9 @@ bool SteppedEngineTest::Answer(const net::HttpRequestPtr& request, std::string b
 
 bool SteppedEngineTest::Fail(const net::HttpRequestPtr& request, net::TransportError error) {
   if (!http->Fail(request, error)) {
-    ADD_FAILURE() << "no request to fail: " << (request ? request->Url() + " was answered before" : "none");
+    ADD_FAILURE() << "cannot fail "
+                  << (request ? request->Url() + ": answered before, or not this client's"
+                              : "a missing request");
     return false;
   }
   Step();

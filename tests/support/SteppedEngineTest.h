@@ -53,7 +53,8 @@ class SteppedEngineTest : public ::testing::Test {
   ~SteppedEngineTest() override;
 
   // A new game process in place of this one, as when the player starts the
-  // game again: a fresh engine, HTTP client and stored settings.
+  // game again: a fresh engine (current from then on), HTTP client and stored
+  // settings.
   void NewEngine();
 
   void Step(int frames = 1);
@@ -63,6 +64,7 @@ class SteppedEngineTest : public ::testing::Test {
   // Checks pred before each frame; false when it still fails after maxFrames.
   bool StepUntil(const std::function<bool()>& pred, int maxFrames = DefaultFrameLimit);
 
+  // The fake server's side, by script name (support/ScriptRequests.h).
   // Steps until a request to script waits for its answer (at most
   // maxFrames) and returns it; null when none came.
   net::HttpRequestPtr Await(std::string_view script, int maxFrames = DefaultFrameLimit);
@@ -80,6 +82,7 @@ class SteppedEngineTest : public ::testing::Test {
   std::string Hash(std::string_view subject) const;
   static net::FormFields Fields(std::vector<std::pair<std::string, std::string>> pairs);
 
+  // The player's view and hands, by UI path (support/PlayerInput.h).
   engine::GameObject* Find(std::string_view path) const { return engine->Find(path); }
   bool IsShown(std::string_view path) const;
   std::string TextAt(std::string_view path) const;
@@ -101,7 +104,6 @@ class SteppedEngineTest : public ::testing::Test {
   // A log line that reads exactly text.
   bool LoggedLine(std::string_view text) const;
 
-  const EngineTestOptions options;
   const float Frame;
   std::shared_ptr<net::FakeHttpClient> http;
   std::unique_ptr<engine::Engine> engine;
@@ -109,6 +111,7 @@ class SteppedEngineTest : public ::testing::Test {
  private:
   void Create();
 
+  const EngineTestOptions options;
   std::optional<engine::Engine::Scope> scope;
 };
 
