@@ -19,7 +19,7 @@ class FacebookSignIn : public LoginSceneFixture {
 
   void Start(sdk::LocalFacebookSdk::Settings settings, std::string password = SocialPassword) {
     facebook = std::make_shared<sdk::LocalFacebookSdk>(std::move(settings));
-    CreateEngine([this, password](engine::Engine& e) {
+    RestartGame([this, password](engine::Engine& e) {
       sdk::InstallFacebook(e, facebook);
       if (!password.empty()) FacebookScript::SetDeployment(e, password);
     });
@@ -34,7 +34,6 @@ class FacebookSignIn : public LoginSceneFixture {
   void LogInWithFacebook(bool accept = true) {
     ASSERT_TRUE(Click(LoginScenePaths::FacebookButton));
     ASSERT_TRUE(facebook->IsCovering());
-    engine::Engine::Scope scope(*game);
     if (accept) {
       facebook->Accept();
     } else {
@@ -49,35 +48,32 @@ TEST_F(FacebookSignIn, TheGamePausesWhileFacebookCoversIt) {
   Start(Account("ada@example.com"));
   EXPECT_GE(facebook->ActivationCount(), 1);
   ASSERT_TRUE(Click(LoginScenePaths::FacebookButton));
-  EXPECT_TRUE(LogContains("Logging in"));
+  EXPECT_TRUE(Logged("Logging in"));
   EXPECT_EQ(facebook->LastRequestedPermissions(), (std::vector<std::string>{"public_profile", "email"}));
-  EXPECT_EQ(game->GetTime().TimeScale(), 0.0F);
+  EXPECT_EQ(engine->GetTime().TimeScale(), 0.0F);
   Step();
-  const double frozen = game->GetTime().GameTime();
+  const double frozen = engine->GetTime().GameTime();
   Step(10);
-  EXPECT_EQ(game->GetTime().GameTime(), frozen);
-  {
-    engine::Engine::Scope scope(*game);
-    facebook->Accept();
-  }
-  EXPECT_EQ(game->GetTime().TimeScale(), 1.0F);
+  EXPECT_EQ(engine->GetTime().GameTime(), frozen);
+  facebook->Accept();
+  EXPECT_EQ(engine->GetTime().TimeScale(), 1.0F);
   Step(2);
-  EXPECT_GT(game->GetTime().GameTime(), frozen);
+  EXPECT_GT(engine->GetTime().GameTime(), frozen);
 }
 
 TEST_F(FacebookSignIn, ANewPlayerIsRegisteredWithTheProfile) {
   Start(Account("ada@example.com"));
   LogInWithFacebook();
-  EXPECT_TRUE(LogContains("10001"));
-  EXPECT_TRUE(LogContains("public_profile"));
+  EXPECT_TRUE(Logged("10001"));
+  EXPECT_TRUE(Logged("public_profile"));
   EXPECT_EQ(facebook->GraphQueries(), std::vector<std::string>{"/me?fields=name,email"});
-  const net::RecordedRequest* request = LastRequest("ke_RegisterWithEmail");
+  const net::RecordedRequest* request = LastRequestTo("ke_RegisterWithEmail");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Field("name"), "ada@example.com");
   EXPECT_EQ(request->Field("nick"), "Ada Lovelace");
   EXPECT_EQ(request->Field("password"), SocialPassword);
   EXPECT_EQ(request->Field("email"), "ada@example.com");
-  EXPECT_FALSE(LogContains(SocialPassword));
+  EXPECT_FALSE(Logged(SocialPassword));
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "success"));
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("ada@example.com", "Ada Lovelace")));
   Settle();
@@ -88,19 +84,19 @@ TEST_F(FacebookSignIn, AReturningPlayerIsSignedInAfterCodeThree) {
   Start(Account("ada@example.com"));
   LogInWithFacebook();
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
-  const net::RecordedRequest* login = LastRequest("ke_Login");
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->Fields, (net::FormFields{{"name", "ada@example.com"}, {"password", SocialPassword}}));
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("ada@example.com", "Ada Lovelace")));
   Settle();
   EXPECT_TRUE(Login().isLogin);
-  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 1U);
+  EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 1U);
 }
 
 TEST_F(FacebookSignIn, AProfileWithoutEmailIsRefusedByTheServer) {
   Start(Account(std::nullopt));
   LogInWithFacebook();
-  const net::RecordedRequest* request = LastRequest("ke_RegisterWithEmail");
+  const net::RecordedRequest* request = LastRequestTo("ke_RegisterWithEmail");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Field("name"), "");
   EXPECT_EQ(request->Field("email"), "none");
@@ -112,15 +108,15 @@ TEST_F(FacebookSignIn, AProfileWithoutEmailIsRefusedByTheServer) {
 TEST_F(FacebookSignIn, ACancelledLogInOrAGraphErrorSendsNothing) {
   Start(Account("ada@example.com"));
   LogInWithFacebook(false);
-  EXPECT_TRUE(LogContains("User cancelled login"));
-  EXPECT_EQ(game->GetTime().TimeScale(), 1.0F);
+  EXPECT_TRUE(Logged("User cancelled login"));
+  EXPECT_EQ(engine->GetTime().TimeScale(), 1.0F);
 
   auto settings = Account("ada@example.com");
   settings.GraphError = "(#4) Application request limit reached";
   Start(settings);
   LogInWithFacebook();
-  EXPECT_TRUE(LogContains("(#4) Application request limit reached"));
-  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 0U);
+  EXPECT_TRUE(Logged("(#4) Application request limit reached"));
+  EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 0U);
 }
 
 TEST_F(FacebookSignIn, WithoutASocialPasswordNoAccountIsMade) {
@@ -131,7 +127,7 @@ TEST_F(FacebookSignIn, WithoutASocialPasswordNoAccountIsMade) {
     GTEST_SKIP() << FacebookScript::PasswordVariable << " is set in this environment";
   }
   LogInWithFacebook();
-  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 0U);
+  EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 0U);
   EXPECT_EQ(StatusLine(), "Facebook sign-in is not available.");
 }
 
@@ -139,7 +135,7 @@ TEST_F(FacebookSignIn, AFailedInitialisationIsLogged) {
   auto settings = Account("ada@example.com");
   settings.InitFails = true;
   Start(settings);
-  EXPECT_TRUE(LogContains(engine::LogLevel::Error, "couldn't initialize"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "couldn't initialize"));
   EXPECT_EQ(facebook->ActivationCount(), 0);
 }
 

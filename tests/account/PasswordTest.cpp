@@ -32,7 +32,7 @@ class Passwords : public LoginSceneFixture {
     EXPECT_TRUE(Type(LoginScenePaths::ResetUserName, user));
     EXPECT_TRUE(Type(LoginScenePaths::ResetEmail, email));
     EXPECT_TRUE(Click(LoginScenePaths::ResetRequestButton));
-    const net::RecordedRequest* request = LastRequest("ke_ResetPassword");
+    const net::RecordedRequest* request = LastRequestTo("ke_ResetPassword");
     return request != nullptr ? request->Field("key").value_or("") : "";
   }
 };
@@ -47,7 +47,7 @@ bool IsResetKey(const std::string& key) {
 
 TEST_F(Passwords, AResetKeyRequestSendsAFreshKeyEachTime) {
   const std::string first = RequestKey("alice", "alice@example.com");
-  const net::RecordedRequest& request = *LastRequest("ke_ResetPassword");
+  const net::RecordedRequest& request = *LastRequestTo("ke_ResetPassword");
   EXPECT_EQ(request.Url, "http://game.test/php/ke_ResetPassword.php");
   EXPECT_EQ(request.Fields,
             (net::FormFields{{"name", "alice"},
@@ -80,7 +80,7 @@ TEST_F(Passwords, StepTwoSendsTheKeyThePlayerTyped) {
   ASSERT_TRUE(Type(LoginScenePaths::ResetNewPassword, "newpass1"));
   ASSERT_TRUE(Type(LoginScenePaths::ResetConfirmPassword, "newpass1"));
   ASSERT_TRUE(Click(LoginScenePaths::ResetButton));
-  const net::RecordedRequest& request = *LastRequest("ke_ResetPassword");
+  const net::RecordedRequest& request = *LastRequestTo("ke_ResetPassword");
   EXPECT_EQ(request.Fields, (net::FormFields{{"name", "alice"},
                                              {"password", "newpass1"},
                                              {"key", "LS-Mailed42"},
@@ -90,7 +90,7 @@ TEST_F(Passwords, StepTwoSendsTheKeyThePlayerTyped) {
   EXPECT_EQ(StatusLine(), "your password has been reset successfully,you can sign in now.");
   Settle(0.5F);
   EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
-  EXPECT_FALSE(LogContains("newpass1"));
+  EXPECT_FALSE(Logged("newpass1"));
 }
 
 TEST_F(Passwords, TheResetPanelRefusesWhatCannotWork) {
@@ -99,7 +99,7 @@ TEST_F(Passwords, TheResetPanelRefusesWhatCannotWork) {
   Settle(0.5F);
   auto* panel = Login().GetComponentInChildren<ke_ResetPasswordPanel>(true);
   ASSERT_NE(panel, nullptr);
-  const std::size_t sent = RequestCount("ke_ResetPassword");
+  const std::size_t sent = RequestsTo("ke_ResetPassword");
 
   EXPECT_FALSE(panel->Reset("", "newpass1", "newpass1"));
   EXPECT_EQ(StatusLine(), "Wrong Reset Key.");
@@ -110,7 +110,7 @@ TEST_F(Passwords, TheResetPanelRefusesWhatCannotWork) {
   EXPECT_EQ(StatusLine(), "Has logged out, please try again");
   Settle(0.5F);
   EXPECT_TRUE(IsShown(LoginScenePaths::ResetRequest));
-  EXPECT_EQ(RequestCount("ke_ResetPassword"), sent);
+  EXPECT_EQ(RequestsTo("ke_ResetPassword"), sent);
 }
 
 TEST_F(Passwords, RefusalsAndFailuresOfTheResetSteps) {
@@ -120,10 +120,10 @@ TEST_F(Passwords, RefusalsAndFailuresOfTheResetSteps) {
   RequestKey("alice", "alice@example.com");
   ASSERT_TRUE(Answer("ke_ResetPassword", "3"));
   EXPECT_EQ(StatusLine(), "User with this name already exist");
-  EXPECT_EQ(RequestCount("ke_Login"), 0U) << "password flows pass no credentials";
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U) << "password flows pass no credentials";
   RequestKey("alice", "alice@example.com");
   ASSERT_TRUE(Answer("ke_ResetPassword", "oops", 500));
-  EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Error: HTTP/1.1 500"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Error: HTTP/1.1 500"));
   EXPECT_EQ(StatusLine(), "");
   EXPECT_FALSE(Login().isRequesting);
 }
@@ -131,13 +131,13 @@ TEST_F(Passwords, RefusalsAndFailuresOfTheResetSteps) {
 TEST_F(Passwords, ChangingThePasswordNeedsASignedInPlayer) {
   Login().ChangePassword("pw1", "pw2");
   EXPECT_EQ(StatusLine(), "Need login to request a password change.");
-  EXPECT_EQ(RequestCount("ke_ChangePassword"), 0U);
+  EXPECT_EQ(RequestsTo("ke_ChangePassword"), 0U);
 
   SignedIn();
   Login().SignOut();
   Login().ChangePassword("pw1", "pw2");
   EXPECT_EQ(StatusLine(), "Need login to request a password change.");
-  EXPECT_EQ(RequestCount("ke_ChangePassword"), 0U) << "a signed-out player's old account is not changed";
+  EXPECT_EQ(RequestsTo("ke_ChangePassword"), 0U) << "a signed-out player's old account is not changed";
 }
 
 TEST_F(Passwords, APasswordChangeCarriesTheNewPasswordIntoTheCacheAndTheRememberedSession) {
@@ -151,7 +151,7 @@ TEST_F(Passwords, APasswordChangeCarriesTheNewPasswordIntoTheCacheAndTheRemember
   ASSERT_TRUE(Type(LoginScenePaths::ChangeNew, "pw2"));
   ASSERT_TRUE(Type(LoginScenePaths::ChangeConfirm, "pw2"));
   ASSERT_TRUE(Click(LoginScenePaths::ChangeButton));
-  const net::RecordedRequest* request = LastRequest("ke_ChangePassword");
+  const net::RecordedRequest* request = LastRequestTo("ke_ChangePassword");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Url, "http://game.test/php/ke_ChangePassword.php");
   EXPECT_EQ(request->Fields, (net::FormFields{{"id", "42"},
@@ -166,14 +166,14 @@ TEST_F(Passwords, APasswordChangeCarriesTheNewPasswordIntoTheCacheAndTheRemember
   // would sign in with the old one.
   EXPECT_EQ(Store()->CacheAccessToken(), "pw2");
   EXPECT_EQ(Remembered(), "alice:pw2");
-  EXPECT_FALSE(LogContains("pw2"));
+  EXPECT_FALSE(Logged("pw2"));
 }
 
 TEST_F(Passwords, SignOutForgetsTheRememberedCredentialsWhateverIsRemembered) {
   for (RememberMeBehave behave : {RememberMeBehave::RememberSession, RememberMeBehave::RememberUserName,
                                   RememberMeBehave::NoRemember}) {
     SCOPED_TRACE(static_cast<int>(behave));
-    CreateEngine([behave](engine::Engine&) { ke_LoginProDataBase::Instance()->rememberMeBehave = behave; });
+    RestartGame([behave](engine::Engine&) { ke_LoginProDataBase::Instance()->rememberMeBehave = behave; });
     FinishStartUp();
     int loggedOut = 0;
     Login().OnLogOut.AddListener([&loggedOut] { ++loggedOut; });
@@ -190,17 +190,17 @@ TEST_F(Passwords, SignOutForgetsTheRememberedCredentialsWhateverIsRemembered) {
     EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
     EXPECT_FALSE(Login().AdminPanelButon->ActiveSelf());
     EXPECT_EQ(Find(LoginScenePaths::SignInUserName)->GetComponent<engine::ui::InputField>()->GetText(), "");
-    EXPECT_EQ(RequestCount("ke_Logout"), 0U);
+    EXPECT_EQ(RequestsTo("ke_Logout"), 0U);
   }
 }
 
 TEST_F(Passwords, RememberedUserNamesFillTheSignInPanel) {
-  CreateEngine([](engine::Engine&) {
+  RestartGame([](engine::Engine&) {
     ke_LoginProDataBase::Instance()->rememberMeBehave = RememberMeBehave::RememberUserName;
     ke_LoginProDataBase::Instance()->SetRememberCredentials("alice");
   });
   FinishStartUp();
-  EXPECT_EQ(RequestCount("ke_Login"), 0U) << "a user name alone signs nobody in";
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U) << "a user name alone signs nobody in";
   EXPECT_EQ(Find(LoginScenePaths::SignInUserName)->GetComponent<engine::ui::InputField>()->GetText(),
             "alice");
   EXPECT_TRUE(Login().SignIn->RememberMe());

@@ -5,8 +5,8 @@
 
 #include "account/LoginSceneFixture.h"
 #include "account/ke_BanSystem.h"
-#include "platform/crypto/Crypto.h"
 #include "backend/ke_ClanRecord.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/framework/panels/ke_SignUpPanel.h"
 
 namespace rask::testing {
@@ -22,7 +22,6 @@ class SignIn : public LoginSceneFixture {
   bool BusyIndicatorShown() { return Login().LoadingUI->ActiveSelf(); }
   void Register(const std::string& user, const std::string& nick, const std::string& pass,
                 const std::string& email) {
-    engine::Engine::Scope scope(*game);
     Login().SinUp(user, nick, pass, email);
   }
 };
@@ -31,7 +30,7 @@ TEST_F(SignIn, APlayerSignsInThroughThePanel) {
   int raised = 0;
   Login().OnLogin.AddListener([&raised] { ++raised; });
   SignInAsPlayer("alice", "pw1");
-  const net::RecordedRequest* request = LastRequest("ke_Login");
+  const net::RecordedRequest* request = LastRequestTo("ke_Login");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Method, net::Method::Post);
   EXPECT_EQ(request->Url, "http://game.test/php/ke_Login.php");
@@ -41,7 +40,7 @@ TEST_F(SignIn, APlayerSignsInThroughThePanel) {
 
   // A second press while the request is out sends nothing.
   ASSERT_TRUE(Click(LoginScenePaths::SignInButton));
-  EXPECT_EQ(RequestCount("ke_Login"), 1U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 1U);
 
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
   EXPECT_EQ(StatusLine(), "Sign In success!");
@@ -64,8 +63,8 @@ TEST_F(SignIn, APlayerSignsInThroughThePanel) {
   EXPECT_FALSE(IsShown(LoginScenePaths::GuestButton));
   EXPECT_FALSE(Busy());
   EXPECT_FALSE(BusyIndicatorShown());
-  EXPECT_TRUE(LogContains("Checkpoint 4: Login success"));
-  EXPECT_FALSE(LogContains("pw1"));
+  EXPECT_TRUE(Logged("Checkpoint 4: Login success"));
+  EXPECT_FALSE(Logged("pw1"));
 }
 
 TEST_F(SignIn, TheSignInWaitsForTheClanInfo) {
@@ -79,8 +78,8 @@ TEST_F(SignIn, TheSignInWaitsForTheClanInfo) {
   ASSERT_TRUE(Answer("ke_Clan", "success\n42|alice|Alice|3|100\n"));
   Settle();
   EXPECT_TRUE(Login().isLogin);
-  EXPECT_EQ(ke_ClanRecord::Of(*game).Name, "Wolves");
-  EXPECT_EQ(ke_ClanRecord::Of(*game).Role, ClanRole::Leader);
+  EXPECT_EQ(ke_ClanRecord::Of(*engine).Name, "Wolves");
+  EXPECT_EQ(ke_ClanRecord::Of(*engine).Role, ClanRole::Leader);
   ASSERT_TRUE(Login().LocalUserInfo->Clan.has_value());
   EXPECT_EQ(Login().LocalUserInfo->Clan->ClanID, 7);
 }
@@ -88,14 +87,14 @@ TEST_F(SignIn, TheSignInWaitsForTheClanInfo) {
 TEST_F(SignIn, EmptyFieldsAreRefusedByThePanel) {
   ASSERT_TRUE(Type(LoginScenePaths::SignInUserName, "alice"));
   ASSERT_TRUE(Click(LoginScenePaths::SignInButton));
-  EXPECT_EQ(RequestCount("ke_Login"), 0U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
   EXPECT_EQ(StatusLine(), ke_SignInPanel::EmptyFieldsMessage);
 }
 
 TEST_F(SignIn, StaffSeeTheAdminButton) {
   for (int status : {1, 2}) {
     SCOPED_TRACE(status);
-    CreateEngine();
+    RestartGame();
     FinishStartUp();
     SignInAsPlayer("root", "pw1");
     ASSERT_TRUE(Answer("ke_Login", UserRecordReply("root", "Root", status)));
@@ -105,15 +104,15 @@ TEST_F(SignIn, StaffSeeTheAdminButton) {
 }
 
 TEST_F(SignIn, AutomaticallyLoadSceneContinuesInsteadOfWelcoming) {
-  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->AutomaticallyLoadScene = true; });
+  RestartGame([](engine::Engine&) { ke_LoginProDataBase::Instance()->AutomaticallyLoadScene = true; });
   FinishStartUp();
   SignInAsPlayer("alice", "pw1");
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
   Step(static_cast<int>(0.9F / Frame));
-  EXPECT_EQ(game->GetScenes().ActiveScene().BuildIndex, LoginSceneIndex) << "the scene changes after 1 s";
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, LoginSceneIndex) << "the scene changes after 1 s";
   ASSERT_TRUE(
-      StepUntil([&] { return game->GetScenes().ActiveScene().Name == Settings().OnLoginLoadLevel; }, 90));
-  EXPECT_EQ(game->GetScenes().ActiveScene().BuildIndex, MainMenuSceneIndex);
+      StepUntil([&] { return engine->GetScenes().ActiveScene().Name == Settings().OnLoginLoadLevel; }, 90));
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, MainMenuSceneIndex);
   EXPECT_NE(Store(), nullptr) << "the store survives the scene change";
 }
 
@@ -124,7 +123,7 @@ TEST_F(SignIn, TheRememberToggleDecidesWhatIsRemembered) {
   Settle();
   EXPECT_EQ(Remembered(), "earlier:value") << "toggle off: nothing stored, the earlier value stays";
 
-  CreateEngine();
+  RestartGame();
   FinishStartUp();
   ASSERT_TRUE(Click(LoginScenePaths::SignInRemember));
   SignInAsPlayer("alice", "pw1");
@@ -186,17 +185,17 @@ TEST_F(SignIn, AnUnreadableRecordEndsTheSignInWithAMessage) {
 TEST_F(SignIn, ATransportErrorIsLoggedAndThePlayerCanTryAgain) {
   SignInAsPlayer("alice", "pw1");
   ASSERT_NE(Await("ke_Login"), nullptr);
-  http->Fail(http->Find("ke_Login"), net::TransportError::CannotResolve);
-  Step(2);
-  EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Error: Cannot resolve destination host"));
+  ASSERT_TRUE(Fail("ke_Login", net::TransportError::CannotResolve));
+  Step();
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Error: Cannot resolve destination host"));
   EXPECT_EQ(StatusLine(), "");
   EXPECT_FALSE(Busy());
   ASSERT_TRUE(Click(LoginScenePaths::SignInButton));
-  EXPECT_EQ(RequestCount("ke_Login"), 2U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 2U);
 }
 
 TEST_F(SignIn, ABannedAccountSeesTheNoticeAndTheSceneStaysBusy) {
-  CreateEngine();
+  RestartGame();
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
   ASSERT_TRUE(Answer("ke_BanList", "result\nalice|cheating|198.51.100.9|Admin\n"));
   Step(3);
@@ -205,14 +204,14 @@ TEST_F(SignIn, ABannedAccountSeesTheNoticeAndTheSceneStaysBusy) {
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
   Settle();
   EXPECT_TRUE(IsShown(LoginScenePaths::Banned));
-  EXPECT_TRUE(LogContains("Ban detected!"));
+  EXPECT_TRUE(Logged("Ban detected!"));
   EXPECT_FALSE(Login().isLogin);
   EXPECT_TRUE(Busy());
 }
 
 TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {
   Register("bob", "Bob", "pw123", "");
-  const net::RecordedRequest* request = LastRequest("ke_RegisterWithEmail");
+  const net::RecordedRequest* request = LastRequestTo("ke_RegisterWithEmail");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Url, "http://game.test/php/ke_RegisterWithEmail.php");
   const net::FormFields expected = {
@@ -222,7 +221,7 @@ TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {
       {"kills", "0"},
       {"deaths", "0"},
       {"score", "0"},
-      {"coins", std::to_string(ke_GameData::Of(*game).StartingCoins)},
+      {"coins", std::to_string(ke_GameData::Of(*engine).StartingCoins)},
       {"email", "none"},
       {"multiemail", "0"},
       {"emailVerification", "0"},
@@ -230,19 +229,19 @@ TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {
       {"hash", crypto::Md5Hex(std::string("bob") + "pw123" + TestSecret)},
   };
   EXPECT_EQ(request->Fields, expected);
-  EXPECT_FALSE(LogContains("pw123"));
+  EXPECT_FALSE(Logged("pw123"));
 
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "success"));
-  EXPECT_TRUE(LogContains("Checkpoint 2: Register succes"));
-  const net::RecordedRequest* login = LastRequest("ke_Login");
+  EXPECT_TRUE(Logged("Checkpoint 2: Register succes"));
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->Fields, (net::FormFields{{"name", "bob"}, {"password", "pw123"}}));
   // The sign-in that took over is still out: the scene stays busy.
   EXPECT_TRUE(Busy());
   Register("eve", "Eve", "pw999", "eve@example.com");
   ASSERT_TRUE(Click(LoginScenePaths::SignInButton));
-  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 1U);
-  EXPECT_EQ(RequestCount("ke_Login"), 1U);
+  EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 1U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 1U);
 
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("bob", "Bob")));
   Settle();
@@ -253,8 +252,8 @@ TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {
 TEST_F(SignIn, RegisteringAnExistingNameSignsInWithTheTypedCredentials) {
   Register("bob", "Bob", "pw123", "bob@example.com");
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
-  EXPECT_TRUE(LogContains("3"));
-  const net::RecordedRequest* login = LastRequest("ke_Login");
+  EXPECT_TRUE(Logged("3"));
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->Fields, (net::FormFields{{"name", "bob"}, {"password", "pw123"}}));
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("bob", "Bob")));
@@ -267,7 +266,7 @@ TEST_F(SignIn, ARegistrationRefusalShowsItsMessage) {
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "4"));
   EXPECT_EQ(StatusLine(), "Invalid email address please type a valid email.");
   EXPECT_FALSE(Busy());
-  EXPECT_EQ(RequestCount("ke_Login"), 0U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
 }
 
 TEST_F(SignIn, TheSignUpPanelRegisters) {
@@ -279,18 +278,14 @@ TEST_F(SignIn, TheSignUpPanelRegisters) {
   ASSERT_TRUE(Type(LoginScenePaths::SignUpConfirmPassword, "secret1"));
   ASSERT_TRUE(Type(LoginScenePaths::SignUpEmail, "carol@example.com"));
   ASSERT_TRUE(Click(LoginScenePaths::SignUpButton));
-  const net::RecordedRequest* request = LastRequest("ke_RegisterWithEmail");
+  const net::RecordedRequest* request = LastRequestTo("ke_RegisterWithEmail");
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->Field("name"), "carol");
   EXPECT_EQ(request->Field("email"), "carol@example.com");
 }
 
 TEST_F(SignIn, TheSignUpPanelChecksWithTheAccountSettings) {
-  ke_LoginProDataBase* settings = nullptr;
-  {
-    engine::Engine::Scope scope(*game);
-    settings = ke_LoginProDataBase::Instance();
-  }
+  ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
   ASSERT_NE(settings, nullptr);
   settings->MinPasswordLenght = 8;
   Login().ChangePanel(1);
@@ -304,7 +299,7 @@ TEST_F(SignIn, TheSignUpPanelChecksWithTheAccountSettings) {
   settings->FilterUserNames = false;
   ASSERT_TRUE(Click(LoginScenePaths::SignUpButton));
   EXPECT_EQ(StatusLine(), "The password needs at least 8 characters.");
-  EXPECT_EQ(RequestCount("ke_RegisterWithEmail"), 0U);
+  EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 0U);
 }
 
 TEST_F(SignIn, GuestPlayMarksTheStoreAndContinues) {
@@ -312,8 +307,8 @@ TEST_F(SignIn, GuestPlayMarksTheStoreAndContinues) {
   ASSERT_NE(Store(), nullptr);
   EXPECT_TRUE(Store()->isGuest());
   ASSERT_TRUE(
-      StepUntil([&] { return game->GetScenes().ActiveScene().BuildIndex == MainMenuSceneIndex; }, 90));
-  EXPECT_EQ(RequestCount("ke_Login"), 0U);
+      StepUntil([&] { return engine->GetScenes().ActiveScene().BuildIndex == MainMenuSceneIndex; }, 90));
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
 }
 
 }  // namespace

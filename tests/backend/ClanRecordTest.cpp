@@ -16,21 +16,12 @@ class TaskHost : public engine::Component {};
 
 class ClanRecordFetch : public BackendTest {
  protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    host = &engine->CreateGameObject("Host").AddComponent<TaskHost>();
-  }
   // Runs the fetch on a component and reports whether it has finished.
   engine::TaskHandle Fetch(std::int32_t accountId) {
     return host->StartTask(ke_ClanRecord::Of(*engine).GetClanBasicInfo(accountId));
   }
-  void Step(int frames = 1) {
-    scope.reset();
-    for (int i = 0; i < frames; ++i) engine->Step(1.0F / 60.0F);
-    scope.emplace(*engine);
-  }
 
-  TaskHost* host = nullptr;
+  TaskHost* host = &engine->CreateGameObject("Host").AddComponent<TaskHost>();
 };
 
 TEST_F(ClanRecordFetch, FillsTheNameAndThePlayersRole) {
@@ -47,13 +38,11 @@ TEST_F(ClanRecordFetch, FillsTheNameAndThePlayersRole) {
   EXPECT_EQ(info->Url(), std::string(TestHost) + "/ke_Clan.php");
   EXPECT_EQ(info->Fields(),
             (net::FormFields{{"type", "1"}, {"hash", crypto::Md5Hex(TestSecret)}, {"clanID", "7"}}));
-  http->Respond(info, "success|7|Wolves|We hunt|1200|3|42");
-  Step();
+  ASSERT_TRUE(Answer(info, "success|7|Wolves|We hunt|1200|3|42"));
   auto members = http->Last();
   ASSERT_NE(members, nullptr);
   EXPECT_EQ(net::FieldValue(members->Fields(), "type"), "3");
-  http->Respond(members, "success\n42|alice|Alice|2|100\n43|bob|Bob|0|10\n");
-  Step();
+  ASSERT_TRUE(Answer(members, "success\n42|alice|Alice|2|100\n43|bob|Bob|0|10\n"));
   EXPECT_FALSE(fetch.IsRunning());
   EXPECT_EQ(clan.Name, "Wolves");
   EXPECT_EQ(clan.Role, ClanRole::Commander);
@@ -73,11 +62,10 @@ TEST_F(ClanRecordFetch, AlwaysFinishes) {
     clan.Reset(&fromRecord);
     engine::TaskHandle fetch = Fetch(42);
     if (failure == 0) {
-      http->Fail(http->Last(), net::TransportError::CannotConnect);
+      ASSERT_TRUE(Fail(http->Last(), net::TransportError::CannotConnect));
     } else {
-      http->Respond(http->Last(), "<html>not a clan</html>");
+      ASSERT_TRUE(Answer(http->Last(), "<html>not a clan</html>"));
     }
-    Step();
     EXPECT_FALSE(fetch.IsRunning());
     EXPECT_EQ(clan.Name, "");
     EXPECT_FALSE(clan.HasBasicInfo);

@@ -5,6 +5,7 @@
 #include "BackendFixture.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "platform/engine/Resources.h"
+#include "support/TestPaths.h"
 
 namespace rask {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(BackendTest, MissingAssetIsNoneAndLaterUseTriesAgain) {
 
 TEST_F(BackendTest, DeploymentFallsBackToTheEnvironment) {
   engine::EngineConfig config;
-  config.ContentFolder = testing::ContentFolder();
+  config.ContentFolder = testing::ContentDir().string();
   engine::Engine other(std::move(config));
   engine::Engine::Scope otherScope(other);
   ::setenv("RASK_PHP_HOST_PATH", "https://game.example/php/", 1);

@@ -4,6 +4,7 @@
 #include "backend/VeynResult.h"
 #include "backend/ke_UserMetaData.h"
 #include "backend/ke_VeynWebRequest.h"
+#include "platform/net/FakeHttpClient.h"
 
 namespace rask {
 namespace {
@@ -102,8 +103,7 @@ TEST_F(BackendTest, PostDeliversTheResultAcrossFramesThenReleasesTheRequest) {
   EXPECT_EQ(http->Requests()[0].Field("typ"), "8");
   engine->Step(0.016F);
   EXPECT_EQ(calls, 0);
-  ASSERT_TRUE(http->Respond(http->Last(), "success save"));
-  engine->Step(0.016F);
+  ASSERT_TRUE(Answer(http->Last(), "success save"));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(text, " save");
   EXPECT_TRUE(seen.expired());  // released right after the callback

@@ -15,11 +15,11 @@ class BanCheckTest : public DataStoreTest {
   // Signs alice in and returns the game time of the sign-in.
   double SignIn() {
     store.OnLogin(User("alice"));
-    return engine.GetTime().GameTime();
+    return engine->GetTime().GameTime();
   }
   // Steps to the next scheduled check and returns its request.
   net::HttpRequestPtr NextCheck(double since, double seconds) {
-    StepUntil(since, seconds);
+    StepSecondsSince(since, seconds);
     return http->Find("ke_BanList.php");
   }
 
@@ -28,25 +28,24 @@ class BanCheckTest : public DataStoreTest {
 
 TEST_F(BanCheckTest, FirstCheckAfterCheckBanEachThenEveryCheckBanEach) {
   const double t0 = SignIn();
-  StepUntil(t0, 10.0 - Frame);
+  StepSecondsSince(t0, 10.0 - Frame);
   EXPECT_EQ(http->Requests().size(), 0U) << "nothing before CheckBanEach seconds";
 
   net::HttpRequestPtr first = NextCheck(t0, 10.0);
   ASSERT_NE(first, nullptr);
   const net::RecordedRequest& sent = http->Requests().back();
   EXPECT_EQ(sent.Method, net::Method::Post);
-  EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_BanList.php");
+  EXPECT_EQ(sent.Url, std::string(TestHostPath) + "ke_BanList.php");
   EXPECT_EQ(sent.Fields, (net::FormFields{{"typ", "1"}, {"name", "alice"}})) << "no hash";
 
   // Neither "no" nor an empty body changes anything; checks go on on schedule.
-  http->Respond(first, "no");
-  engine.Step(Frame);
-  StepUntil(t0, 20.0 - Frame);
+  ASSERT_TRUE(Answer(first, "no"));
+  StepSecondsSince(t0, 20.0 - Frame);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 1U);
   net::HttpRequestPtr second = NextCheck(t0, 20.0);
   ASSERT_NE(second, nullptr);
   http->Respond(second, "");
-  StepUntil(t0, 30.0);
+  StepSecondsSince(t0, 30.0);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 3U);
   EXPECT_EQ(ActiveScene(), 1);
   EXPECT_TRUE(store.IsInvoking("BanComprobation"));
@@ -54,22 +53,21 @@ TEST_F(BanCheckTest, FirstCheckAfterCheckBanEachThenEveryCheckBanEach) {
 
 TEST_F(BanCheckTest, YesAnywhereLoadsTheLoginSceneAndKeepsChecking) {
   const double t0 = SignIn();
-  http->Respond(NextCheck(t0, 10.0), "<p>user is yes-listed</p>");
-  engine.Step(Frame);  // the reply is handled; the scene load is requested
-  EXPECT_TRUE(engine.GetLog().Contains(engine::LogLevel::Info, "You're banned"));
-  engine.Step(Frame);
+  // The reply is handled; the scene load is requested.
+  ASSERT_TRUE(Answer(NextCheck(t0, 10.0), "<p>user is yes-listed</p>"));
+  EXPECT_TRUE(engine->GetLog().Contains(engine::LogLevel::Info, "You're banned"));
+  Step();
   EXPECT_EQ(ActiveScene(), 0);
   EXPECT_EQ(ke_DataBase::Instance(), &store) << "the store survives the load";
   EXPECT_TRUE(store.IsInvoking("BanComprobation"));
 
   // Still listed at the next check: sent back again.
-  ASSERT_TRUE(engine.GetScenes().LoadScene(1));
+  ASSERT_TRUE(engine->GetScenes().LoadScene(1));
   net::HttpRequestPtr again = NextCheck(t0, 20.0);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(ActiveScene(), 1);
-  http->Respond(again, "yes");
-  engine.Step(Frame);
-  engine.Step(Frame);
+  ASSERT_TRUE(Answer(again, "yes"));
+  Step();
   EXPECT_EQ(ActiveScene(), 0);
 }
 
@@ -87,7 +85,7 @@ TEST_F(BanCheckTest, AFailedCheckStopsThePeriodicChecks) {
   for (const Case& c : cases) {
     const double t0 = SignIn();
     http->ClearRecord();
-    engine.GetLog().Clear();
+    engine->GetLog().Clear();
     net::HttpRequestPtr check = NextCheck(t0, 10.0);
     ASSERT_NE(check, nullptr) << c.what;
     if (c.transport) {
@@ -97,10 +95,10 @@ TEST_F(BanCheckTest, AFailedCheckStopsThePeriodicChecks) {
       http->Respond(check, "yes", c.status);
     }
     check.reset();
-    engine.Step(Frame);
-    EXPECT_TRUE(engine.GetLog().Contains(engine::LogLevel::Error, c.logged)) << c.what;
+    Step();
+    EXPECT_TRUE(engine->GetLog().Contains(engine::LogLevel::Error, c.logged)) << c.what;
     EXPECT_FALSE(store.IsInvoking("BanComprobation")) << c.what;
-    StepUntil(t0, 60.0);
+    StepSecondsSince(t0, 60.0);
     EXPECT_EQ(RequestsTo("ke_BanList.php"), 1U) << c.what << ": no further checks";
     EXPECT_EQ(ActiveScene(), 1) << c.what << ": the player is not logged out";
     EXPECT_TRUE(store.isLogged()) << c.what;
@@ -109,9 +107,9 @@ TEST_F(BanCheckTest, AFailedCheckStopsThePeriodicChecks) {
 
 TEST_F(BanCheckTest, SigningInAgainKeepsOneCheckPerPeriod) {
   SignIn();
-  engine.Step(Frame);
+  Step();
   const double t1 = SignIn();
-  StepUntil(t1, 10.0);
+  StepSecondsSince(t1, 10.0);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 1U);
 }
 
@@ -124,7 +122,7 @@ TEST_F(BanCheckOffTest, NoCheckIsEverSent) {
   ke_DataBase& store = CreateStore();
   store.OnLogin(User("alice"));
   EXPECT_FALSE(store.IsInvoking("BanComprobation"));
-  StepUntil(engine.GetTime().GameTime(), 60.0);
+  StepSeconds(60.0);
   EXPECT_EQ(http->Requests().size(), 0U);
 }
 
@@ -136,12 +134,12 @@ class ShortPeriodTest : public DataStoreTest {
 TEST_F(ShortPeriodTest, CheckBanEachSetsBothTheFirstDelayAndThePeriod) {
   ke_DataBase& store = CreateStore();
   store.OnLogin(User("alice"));
-  const double t0 = engine.GetTime().GameTime();
-  StepUntil(t0, 2.0 - Frame);
+  const double t0 = engine->GetTime().GameTime();
+  StepSecondsSince(t0, 2.0 - Frame);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 0U);
-  StepUntil(t0, 2.0);
+  StepSecondsSince(t0, 2.0);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 1U);
-  StepUntil(t0, 6.0);
+  StepSecondsSince(t0, 6.0);
   EXPECT_EQ(RequestsTo("ke_BanList.php"), 3U) << "unanswered checks do not hold up the next ones";
 }
 
@@ -150,19 +148,17 @@ TEST_F(BanCheckTest, TheUserRequestNamesTheSignedInUserAndActsLikeTheCheck) {
   store.GetUserInfo("somebody-else");
   ASSERT_EQ(http->Requests().size(), 1U);
   const net::RecordedRequest& sent = http->Requests().back();
-  EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_RequestUser.php");
+  EXPECT_EQ(sent.Url, std::string(TestHostPath) + "ke_RequestUser.php");
   EXPECT_EQ(sent.Fields, (net::FormFields{{"typ", "2"}, {"name", "alice"}})) << "no hash";
 
-  http->Respond(http->Find("ke_RequestUser.php"), "yes");
-  engine.Step(Frame);
-  engine.Step(Frame);
-  EXPECT_TRUE(engine.GetLog().Contains(engine::LogLevel::Info, "You banned"));
+  ASSERT_TRUE(Answer("ke_RequestUser", "yes"));
+  Step();
+  EXPECT_TRUE(engine->GetLog().Contains(engine::LogLevel::Info, "You banned"));
   EXPECT_EQ(ActiveScene(), 0);
   EXPECT_TRUE(store.IsInvoking("BanComprobation"));
 
   store.GetUserInfo("alice");
-  http->Fail(http->Find("ke_RequestUser.php"), TransportError::Timeout);
-  engine.Step(Frame);
+  ASSERT_TRUE(Fail("ke_RequestUser", TransportError::Timeout));
   EXPECT_FALSE(store.IsInvoking("BanComprobation")) << "a failed user request cancels the checks too";
 }
 
@@ -188,15 +184,15 @@ TEST_F(BanCheckTest, BanUserSendsTheFixedFormAndAlwaysLoadsTheLoginScene) {
   for (const Case& c : cases) {
     fired = 0;
     http->ClearRecord();
-    engine.GetLog().Clear();
-    ASSERT_TRUE(engine.GetScenes().LoadScene(1));
-    engine.Step(Frame);
+    engine->GetLog().Clear();
+    ASSERT_TRUE(engine->GetScenes().LoadScene(1));
+    Step();
     ASSERT_EQ(ActiveScene(), 1);
 
     store.BanLocalUser("cheating");
     ASSERT_EQ(http->Requests().size(), 1U) << c.what;
     const net::RecordedRequest& sent = http->Requests().back();
-    EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_Ban.php");
+    EXPECT_EQ(sent.Url, std::string(TestHostPath) + "ke_Ban.php");
     EXPECT_EQ(sent.Fields, (net::FormFields{{"name", "alice"},
                                             {"reason", "cheating"},
                                             {"myIP", "203.0.113.7"},
@@ -212,10 +208,10 @@ TEST_F(BanCheckTest, BanUserSendsTheFixedFormAndAlwaysLoadsTheLoginScene) {
       http->Respond(request, c.body, c.status);
     }
     request.reset();
-    engine.Step(Frame);
-    EXPECT_TRUE(engine.GetLog().Contains(c.level, c.logged)) << c.what;
+    Step();
+    EXPECT_TRUE(engine->GetLog().Contains(c.level, c.logged)) << c.what;
     EXPECT_EQ(fired, c.updates) << c.what;
-    engine.Step(Frame);
+    Step();
     EXPECT_EQ(ActiveScene(), 0) << c.what;
   }
   ke_DataBase::OnUpdateData().Clear();

@@ -25,13 +25,13 @@ TEST_F(SavesTest, ChangesInOneFrameSendTotalsAndTheLastReplyWins) {
   Answer(earned, "save");
   EXPECT_EQ(user->Coins, 150);
   EXPECT_EQ(updates(), 2);
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Player coins store successfully!"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Player coins store successfully!"));
 }
 
 TEST_F(SavesTest, SpendingIsLimitedByTheWallet) {
   EXPECT_FALSE(store.SubtractCoins(101));
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning,
-                                       "User wallet can't be negative, coins will not be saved!."));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning,
+                                        "User wallet can't be negative, coins will not be saved!."));
   EXPECT_TRUE(http->Requests().empty());
 
   EXPECT_TRUE(store.SubtractCoins(100));
@@ -73,15 +73,14 @@ TEST_F(SavesTest, CoinRepliesAreReadByTheirBody) {
     user->Coins = 100;
     store.SavenAllCoins(10);
     if (c.transport) {
-      ASSERT_TRUE(http->Fail(http->Last(), net::TransportError::Timeout));
-      engine.Step(Frame);
+      ASSERT_TRUE(Fail(http->Last(), net::TransportError::Timeout));
     } else {
       Answer(http->Last(), c.body, c.status);
     }
     EXPECT_EQ(user->Coins, c.transport || std::string(c.body) == "refused" ? 100 : c.coins);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "refused"));
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "Request timeout"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "refused"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Request timeout"));
 }
 
 TEST_F(SavesTest, ACoinPackPurchaseIsRecordedAndCredited) {
@@ -119,15 +118,14 @@ TEST_F(SavesTest, PurchaseRepliesOtherThanATotal) {
     std::optional<bool> accepted;
     store.SetCoinPurchase({"rask.coins.1000", 1000, "r"}, [&accepted](bool ok) { accepted = ok; });
     if (c.transport) {
-      ASSERT_TRUE(http->Fail(http->Last(), net::TransportError::CannotConnect));
-      engine.Step(Frame);
+      ASSERT_TRUE(Fail(http->Last(), net::TransportError::CannotConnect));
     } else {
       Answer(http->Last(), c.body, c.status);
     }
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(user->Coins, 100);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning, "the reply carries no coin total"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "the reply carries no coin total"));
 }
 
 TEST_F(DataStoreTest, APurchaseWithoutAUserRecordIsNotSent) {

@@ -26,7 +26,7 @@ TEST_F(DataStoreTest, InstanceIsNoneBeforeAnyStoreExistsAndNothingFails) {
 }
 
 TEST_F(DataStoreTest, TheStoreSurvivesSceneLoadsAndIsFoundAgain) {
-  engine::GameObject* object = engine.Instantiate(ke_DataBase::DefaultTemplate());
+  engine::GameObject* object = engine->Instantiate(ke_DataBase::DefaultTemplate());
   ASSERT_NE(object, nullptr);
   ASSERT_NE(object->GetComponent<ke_DataBase>(), nullptr);
   ke_DataBase& store = *object->GetComponent<ke_DataBase>();
@@ -37,15 +37,15 @@ TEST_F(DataStoreTest, TheStoreSurvivesSceneLoadsAndIsFoundAgain) {
   EXPECT_FALSE(store.isLogged());
   EXPECT_FALSE(store.isGuest());
 
-  ASSERT_TRUE(engine.GetScenes().LoadScene(0));
-  engine.Step(Frame);
+  ASSERT_TRUE(engine->GetScenes().LoadScene(0));
+  Step();
   ASSERT_EQ(ActiveScene(), 0);
   EXPECT_EQ(ke_DataBase::Instance(), &store);
-  EXPECT_EQ(engine.FindObjectsOfType<ke_DataBase>().size(), 1U);
+  EXPECT_EQ(engine->FindObjectsOfType<ke_DataBase>().size(), 1U);
 
   // A destroyed store is not handed out.
-  engine.Destroy(store.GetGameObject());
-  engine.Step(Frame);
+  engine->Destroy(store.GetGameObject());
+  Step();
   EXPECT_EQ(ke_DataBase::Instance(), nullptr);
 }
 
@@ -61,12 +61,12 @@ TEST_F(DataStoreTest, OnLoginKeepsTheRecordAndTheBasicHashUsesItsId) {
 
   store.OnLogin(nullptr);
   EXPECT_EQ(store.LocalUser, info) << "a missing record is refused";
-  EXPECT_TRUE(engine.GetLog().Contains(engine::LogLevel::Error, "OnLogin without a user record"));
+  EXPECT_TRUE(engine->GetLog().Contains(engine::LogLevel::Error, "OnLogin without a user record"));
 }
 
 TEST_F(DataStoreTest, StaffEntriesFollowTheRules) {
   ke_DataBase& store = CreateStore();
-  ke_GameData& gameData = ke_GameData::Of(engine);
+  ke_GameData& gameData = ke_GameData::Of(*engine);
 
   store.OnLogin(User("boss", Status::Admin, "Boss"));
   ASSERT_EQ(gameData.GameStaff.size(), 1U);
@@ -102,7 +102,7 @@ TEST_F(DataStoreTest, SignOutLeavesAnEmptyRecordAndKeepsTheBanCheck) {
   store.SetCacheAccessToken("typed-password");
   store.TasksRunning = 2;
   store.StartPlayTime = 12.5F;
-  const double signedIn = engine.GetTime().GameTime();
+  const double signedIn = engine->GetTime().GameTime();
 
   store.SignOut();
   ASSERT_NE(store.LocalUser, nullptr);
@@ -117,7 +117,7 @@ TEST_F(DataStoreTest, SignOutLeavesAnEmptyRecordAndKeepsTheBanCheck) {
   EXPECT_TRUE(store.IsInvoking("BanComprobation"));
 
   // The next check asks about the empty login name of the new record.
-  StepUntil(signedIn, 10.0);
+  StepSecondsSince(signedIn, 10.0);
   ASSERT_EQ(RequestsTo("ke_BanList.php"), 1U);
   EXPECT_EQ(http->Requests().back().Field("name"), "");
 }
@@ -141,7 +141,7 @@ TEST_F(DataStoreTest, TokensAndRunningTasks) {
   store.TasksRunning = 0;
   EXPECT_FALSE(store.IsRunningTask());
 
-  EXPECT_EQ(store.DataBaseURL(), std::string(HostPath) + "ke_DataBase.php");
+  EXPECT_EQ(store.DataBaseURL(), std::string(TestHostPath) + "ke_DataBase.php");
   EXPECT_EQ(&store.WebRequest(), &store.WebRequest());
   EXPECT_EQ(store.WebRequest().instanceReference.Get(), &store);
 }
@@ -174,11 +174,11 @@ TEST_F(DataStoreTest, OnUpdateDataIsOneMulticastEventPerProcess) {
   store.FireUpdateData();
   EXPECT_EQ(seen, (std::vector<std::string>{"alice"})) << "removal removes one registration";
 
-  auto& window = engine.CreateGameObject("Profile").AddComponent<ProfileWindow>();
+  auto& window = engine->CreateGameObject("Profile").AddComponent<ProfileWindow>();
   event.Add(&window, &ProfileWindow::OnUpdate);
   // The event belongs to the process, not to a store object.
-  engine.Destroy(store.GetGameObject());
-  engine.Step(Frame);
+  engine->Destroy(store.GetGameObject());
+  Step();
   ke_DataBase& second = CreateStore();
   EXPECT_EQ(&ke_DataBase::OnUpdateData(), &event);
   second.FireUpdateData();

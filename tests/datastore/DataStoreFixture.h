@@ -1,49 +1,26 @@
 #pragma once
-// A stepped engine with the fake HTTP client, the account settings of a test
-// deployment, a login scene (0) and a lobby (1), and the data store created
-// the way the login scene creates it.
-
-#include <gtest/gtest.h>
+// A stepped engine with the account settings of a test deployment, a plain
+// login scene (0) and lobby (1) with the lobby loaded, and the data store
+// created the way the login scene creates it.
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Resources.h"
-#include "platform/net/FakeHttpClient.h"
+#include "support/SteppedEngineTest.h"
 
 namespace rask::testing {
 
-inline constexpr const char* HostPath = "http://game.test/php/";
-inline constexpr const char* TestSecret = "test-only-secret";
-
-class DataStoreTest : public ::testing::Test {
+class DataStoreTest : public SteppedEngineTest {
  protected:
-  static constexpr float Frame = 0.25F;  // sums exactly, so timer due times are hit precisely
-
+  // Frames of a quarter second sum exactly, so timer due times are hit precisely.
   explicit DataStoreTest(nlohmann::json settings = nlohmann::json::object())
-      : engine(MakeConfig(http)), scope(engine) {
-    nlohmann::json asset = {{"PhpHostPath", HostPath}};
-    asset.update(settings);
-    engine.GetResources().AddJson("LoginDataBasePro", asset);
-    ke_LoginProDataBase::SetDeployment(engine,
-                                       LoginDeployment{std::string(HostPath), std::string(TestSecret)});
-    EXPECT_TRUE(engine.GetScenes().Register(0, "Login", [](engine::Engine&) {}));
-    EXPECT_TRUE(engine.GetScenes().Register(1, "Lobby", [](engine::Engine&) {}));
-    EXPECT_TRUE(engine.GetScenes().LoadScene(1));
-    engine.Step(Frame);
+      : SteppedEngineTest({.Frame = 0.25F, .LoginSettings = std::move(settings)}) {
+    StartInPlainLobby();
   }
 
-  static engine::EngineConfig MakeConfig(const std::shared_ptr<net::FakeHttpClient>& client) {
-    engine::EngineConfig config;
-    config.Http = client;
-    return config;
-  }
-
-  ke_DataBase& CreateStore() { return engine.CreateGameObject("DataBase").AddComponent<ke_DataBase>(); }
+  ke_DataBase& CreateStore() { return engine->CreateGameObject("DataBase").AddComponent<ke_DataBase>(); }
 
   static std::shared_ptr<LoginUserInfo> User(std::string loginName,
                                              LoginUserInfo::Status status = LoginUserInfo::Status::NormalUser,
@@ -56,26 +33,6 @@ class DataStoreTest : public ::testing::Test {
     info->IP = "203.0.113.7";
     return info;
   }
-
-  // Steps frames until `seconds` of game time have passed since `since`.
-  void StepUntil(double since, double seconds) {
-    while (engine.GetTime().GameTime() - since < seconds - 1e-9) engine.Step(Frame);
-  }
-
-  std::size_t RequestsTo(std::string_view script) const {
-    std::size_t count = 0;
-    for (const auto& request : http->Requests()) {
-      if (request.Url.find(script) != std::string::npos) ++count;
-    }
-    return count;
-  }
-
-  int ActiveScene() { return engine.GetScenes().ActiveScene().BuildIndex; }
-
-  // Declared first: the engine is built with it.
-  std::shared_ptr<net::FakeHttpClient> http = std::make_shared<net::FakeHttpClient>();
-  engine::Engine engine;
-  engine::Engine::Scope scope;
 };
 
 }  // namespace rask::testing

@@ -12,7 +12,7 @@ TEST_F(SavesTest, NoMeasurementNoPlayTime) {
   EXPECT_TRUE(http->Requests().empty());
   store.RecordTime();
   store.SetIsGuest(true);
-  StepUntil(engine.GetTime().GameTime(), 5.0);
+  StepSeconds(5.0);
   store.StopAndSaveTime();
   EXPECT_TRUE(http->Requests().empty());
 }
@@ -20,8 +20,8 @@ TEST_F(SavesTest, NoMeasurementNoPlayTime) {
 TEST_F(SavesTest, AMatchSendsItsWholeSecondsAndTheConfirmedTotalIsKept) {
   user->PlayTime = 3600;
   store.RecordTime();
-  StepUntil(engine.GetTime().GameTime(), 125.75);
-  engine.Step(0.15F);  // 125.9 s on the game clock
+  StepSeconds(125.75);
+  engine->Step(0.15F);  // 125.9 s on the game clock
   store.StopAndSaveTime();
   ASSERT_EQ(http->Requests().size(), 1U);
   EXPECT_EQ(http->Requests().back().Fields,
@@ -32,7 +32,7 @@ TEST_F(SavesTest, AMatchSendsItsWholeSecondsAndTheConfirmedTotalIsKept) {
   EXPECT_EQ(store.TasksRunning, 0);
   EXPECT_EQ(user->PlayTime, 3725);
   EXPECT_EQ(updates(), 1);
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Save Time: 125 Total Play Time: 01h:02m"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Save Time: 125 Total Play Time: 01h:02m"));
 }
 
 TEST_F(SavesTest, OnlyAConfirmedAdditionCounts) {
@@ -45,18 +45,18 @@ TEST_F(SavesTest, OnlyAConfirmedAdditionCounts) {
     EXPECT_EQ(user->PlayTime, 0);
     EXPECT_EQ(updates(), 0);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
 }
 
 TEST_F(SavesTest, SeveralExitsOfOneMatchCountEachSecondOnce) {
   store.RecordTime();
-  StepUntil(engine.GetTime().GameTime(), 30.5);
+  StepSeconds(30.5);
   store.StopAndSaveTime();
   store.StopAndSaveTime();  // a second exit in the same frame
   ASSERT_EQ(http->Requests().size(), 1U);
   EXPECT_EQ(http->Requests().back().Field("playTime"), "30");
 
-  StepUntil(engine.GetTime().GameTime(), 10.0);
+  StepSeconds(10.0);
   store.StopAndSaveTime();
   ASSERT_EQ(http->Requests().size(), 2U);
   EXPECT_EQ(http->Requests().back().Field("playTime"), "10") << "the half second left over is kept";
@@ -73,12 +73,12 @@ TEST_F(SavesTest, ClanScoreGoesToTheClansScript) {
   user->Clan->ClanID = 12;
   store.SetClanScore(340);
   ASSERT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(http->Requests().back().Url, std::string(HostPath) + "ke_Clan.php");
+  EXPECT_EQ(http->Requests().back().Url, std::string(TestHostPath) + "ke_Clan.php");
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"type", "99"}, {"hash", Hash("")}, {"clanID", "12"}, {"settings", "340"}}));
   EXPECT_EQ(store.TasksRunning, 0);
   Answer(http->Last(), "done", 500);
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Clan Score update"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Clan Score update"));
   EXPECT_EQ(updates(), 0);
 }
 

@@ -15,7 +15,7 @@ TEST_F(SavesTest, ProgressSaveSendsTheNewTotalsInFieldOrder) {
   ASSERT_EQ(http->Requests().size(), 1U);
   const net::RecordedRequest& sent = http->Requests().back();
   EXPECT_EQ(sent.Method, net::Method::Post);
-  EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_DataBase.php");
+  EXPECT_EQ(sent.Url, std::string(TestHostPath) + "ke_DataBase.php");
   EXPECT_EQ(sent.Fields, Fields({{"kills", "7"},
                                  {"deaths", "4"},
                                  {"score", "110"},
@@ -38,7 +38,7 @@ TEST_F(SavesTest, TwoSavesInOneFrameSendOneRequestAndTheTotalsWaitForTheNext) {
   EXPECT_EQ(store.TasksRunning, 0);
   EXPECT_FALSE(store.isSavingData);
   EXPECT_EQ(updates(), 1);
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "<color=green>User data save!</color>"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "<color=green>User data save!</color>"));
 
   // The dropped amounts go out with the next save.
   store.SaveData();
@@ -68,15 +68,14 @@ TEST_F(SavesTest, EveryProgressReplyEndsTheSave) {
     store.SaveData(1, 1, 1);
     ASSERT_EQ(store.TasksRunning, 1);
     if (c.transport) {
-      ASSERT_TRUE(http->Fail(http->Last(), net::TransportError::CannotConnect));
-      engine.Step(Frame);
+      ASSERT_TRUE(Fail(http->Last(), net::TransportError::CannotConnect));
     } else {
       Answer(http->Last(), c.body, c.status);
     }
     EXPECT_EQ(store.TasksRunning, 0);
     EXPECT_FALSE(store.isSavingData);
     EXPECT_EQ(updates(), c.events);
-    EXPECT_TRUE(engine.GetLog().Contains(c.level, c.logged));
+    EXPECT_TRUE(engine->GetLog().Contains(c.level, c.logged));
   }
   // The record keeps the totals whatever the server said.
   EXPECT_EQ(user->Score, 104);
@@ -123,8 +122,8 @@ TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
     Answer(http->Last(), status == 200 ? "save" : "error", status);
     EXPECT_EQ(calls, 1);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "meta value saved!"));
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "meta value saved!"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
 }
 
 TEST_F(SavesTest, SaveValueTakesTextOnly) {

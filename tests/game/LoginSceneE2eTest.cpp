@@ -7,10 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "account/FacebookScript.h"
@@ -20,38 +17,33 @@
 #include "game/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/ui/InputField.h"
-#include "platform/engine/ui/UIDriver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/Facebook.h"
 #include "platform/sdk/LocalFacebookSdk.h"
 #include "server/app/GameServer.h"
+#include "support/PlayerInput.h"
+#include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 namespace rask {
 namespace {
 
+namespace player = testing::player;
+
 constexpr const char* Secret = "login-e2e-secret-not-for-production";
 constexpr const char* SocialPassword = "login-e2e-social-password";
-
-std::string SourceDir() {
-  const char* root = std::getenv("RASK_SOURCE_DIR");
-  return root != nullptr ? root : ".";
-}
 
 class LoginSceneE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    folder = std::filesystem::temp_directory_path() /
-             ("rask-login-e2e-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(folder.Path().empty());
     server::ServerConfig config;
     config.Http.Port = 0;
-    config.DatabaseUrl = "sqlite:" + (folder / "rask.db").string();
-    config.ContentFolder = SourceDir() + "/content";
+    config.DatabaseUrl = "sqlite:" + (folder.Path() / "rask.db").string();
+    config.ContentFolder = testing::ContentDir();
     config.MetricsListen = "off";
     config.AccessLogPath = "off";
-    config.Mail.OutboxFolder = folder / "outbox";
+    config.Mail.OutboxFolder = folder.Path() / "outbox";
     config.Handlers.SecretKey = Secret;
     config.Handlers.EmailVerification = server::HandlerSettings::Verification::Never;
     config.Argon2.MemoryKiB = 256;
@@ -64,13 +56,11 @@ class LoginSceneE2e : public ::testing::Test {
   void TearDown() override {
     game.reset();
     if (gameServer) gameServer->Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
 
   void StartGame() {
     engine::EngineConfig config;
-    config.ContentFolder = SourceDir() + "/content";
+    config.ContentFolder = testing::ContentDir().string();
     config.Http = http;
     game = std::make_unique<engine::Engine>(std::move(config));
     ke_LoginProDataBase::SetDeployment(*game, {gameServer->BaseUrl(), std::string(Secret)});
@@ -104,25 +94,14 @@ class LoginSceneE2e : public ::testing::Test {
     engine::Engine::Scope scope(*game);
     return *ke_LoginPro::Instance();
   }
-  bool Shown(const char* path) { return game->Find(path) != nullptr; }
+  bool Shown(const char* path) { return player::IsShown(*game, path); }
   std::string Status() { return Login().LogText->GetText(); }
-  void Type(const char* path, const std::string& text) {
-    engine::GameObject* object = game->Find(path);
-    ASSERT_NE(object, nullptr) << path;
-    ASSERT_TRUE(engine::ui::Type(*object->GetComponent<engine::ui::InputField>(), text));
-  }
-  void Clear(const char* path) { game->Find(path)->GetComponent<engine::ui::InputField>()->SetText(""); }
-  void Click(const char* path) {
-    engine::GameObject* object = game->Find(path);
-    ASSERT_NE(object, nullptr) << path;
-    ASSERT_TRUE(engine::ui::Click(*object));
-  }
+  void Type(const char* path, const std::string& text) { ASSERT_TRUE(player::Type(*game, path, text)); }
+  void Click(const char* path) { ASSERT_TRUE(player::Click(*game, path)); }
   bool SignedIn() { return Login().isLogin && Shown(LoginScenePaths::SignedIn) && !Login().isRequesting; }
   void SignIn(const std::string& user, const std::string& pass) {
-    Clear(LoginScenePaths::SignInUserName);
-    Clear(LoginScenePaths::SignInPassword);
-    Type(LoginScenePaths::SignInUserName, user);
-    Type(LoginScenePaths::SignInPassword, pass);
+    ASSERT_TRUE(player::Retype(*game, LoginScenePaths::SignInUserName, user));
+    ASSERT_TRUE(player::Retype(*game, LoginScenePaths::SignInPassword, pass));
     Click(LoginScenePaths::SignInButton);
   }
   void SignOut() {
@@ -133,18 +112,15 @@ class LoginSceneE2e : public ::testing::Test {
   // The reset key in the newest mail of the outbox.
   std::string MailedKey() {
     std::filesystem::path newest;
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "outbox")) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "outbox")) {
       if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
     }
-    std::ifstream in(newest);
-    std::stringstream text;
-    text << in.rdbuf();
     std::smatch match;
-    const std::string mail = text.str();
+    const std::string mail = testing::ReadText(newest);
     return std::regex_search(mail, match, std::regex("LS-[A-Za-z0-9]+")) ? match.str() : std::string();
   }
 
-  std::filesystem::path folder;
+  testing::TempFolder folder{"rask-login-e2e"};
   std::unique_ptr<server::GameServer> gameServer;
   std::shared_ptr<net::HttpClient> http;
   std::shared_ptr<sdk::LocalFacebookSdk> facebook = std::make_shared<sdk::LocalFacebookSdk>();

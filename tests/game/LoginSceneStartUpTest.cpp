@@ -14,14 +14,8 @@ namespace {
 
 class LoginStartUp : public LoginSceneFixture {
  protected:
-  std::string OverlayText() {
-    engine::Engine::Scope scope(*game);
-    return ke_VeynLoadingWindow::Instance()->middleText->GetText();
-  }
-  bool OverlayShown() {
-    engine::Engine::Scope scope(*game);
-    return ke_VeynLoadingWindow::Instance()->isShowing();
-  }
+  std::string OverlayText() { return ke_VeynLoadingWindow::Instance()->middleText->GetText(); }
+  bool OverlayShown() { return ke_VeynLoadingWindow::Instance()->isShowing(); }
   float Fade() { return Login().FadeAlpha->Alpha(); }
   engine::ui::Button& Guest() { return *Login().GuestButton; }
 };
@@ -32,19 +26,20 @@ TEST_F(LoginStartUp, FadesInThenSendsTheInitGetAndTheBanList) {
   float previous = Fade();
   bool fadeWentDown = true;
   while (Fade() > 0.0F) {
-    EXPECT_EQ(RequestCount("ke_"), 0U) << "no account script is asked while the scene fades in";
+    EXPECT_EQ(http->Requests().size(), RequestsTo("custom_UserLimit"))
+        << "no account script is asked while the scene fades in";
     Step();
     fadeWentDown = fadeWentDown && Fade() < previous;
     previous = Fade();
   }
   EXPECT_TRUE(fadeWentDown);
-  EXPECT_LT(game->GetTime().GameTime(), 1.2);
+  EXPECT_LT(engine->GetTime().GameTime(), 1.2);
 
   Step();
   EXPECT_TRUE(OverlayShown());
   ASSERT_NE(Await("ke_Init"), nullptr);
-  ASSERT_EQ(http->Requests().size() - RequestCount("custom_UserLimit"), 1U);
-  const net::RecordedRequest& init = *LastRequest("ke_Init");
+  ASSERT_EQ(http->Requests().size() - RequestsTo("custom_UserLimit"), 1U);
+  const net::RecordedRequest& init = *LastRequestTo("ke_Init");
   EXPECT_EQ(init.Method, net::Method::Get);
   EXPECT_EQ(init.Url, "http://game.test/php/ke_Init.php");
   EXPECT_TRUE(init.Fields.empty());
@@ -52,19 +47,19 @@ TEST_F(LoginStartUp, FadesInThenSendsTheInitGetAndTheBanList) {
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
   EXPECT_EQ(OverlayText(), "Checking client status with server...");
   EXPECT_EQ(Login().CurrentIp(), ClientIp);
-  const net::RecordedRequest* banList = LastRequest("ke_BanList");
+  const net::RecordedRequest* banList = LastRequestTo("ke_BanList");
   ASSERT_NE(banList, nullptr);
   EXPECT_EQ(banList->Url, "http://game.test/php/ke_BanList.php");
   EXPECT_EQ(banList->Fields, (net::FormFields{{"typ", "0"}}));
 
   ASSERT_TRUE(Answer("ke_BanList", "empty"));
   Step(2);
-  EXPECT_TRUE(LogContains("Don't have banned users."));
+  EXPECT_TRUE(Logged("Don't have banned users."));
   EXPECT_FALSE(OverlayShown()) << "nothing remembered: the sign-in panel is left to the player";
   EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
   EXPECT_TRUE(IsShown(LoginScenePaths::GuestButton));
   EXPECT_TRUE(Guest().Interactable());
-  EXPECT_EQ(RequestCount("ke_Login"), 0U);
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
 }
 
 TEST_F(LoginStartUp, AnOutdatedClientStopsTheStartUp) {
@@ -78,27 +73,27 @@ TEST_F(LoginStartUp, AnOutdatedClientStopsTheStartUp) {
        {Case{std::string(ClientIp) + "|2.0", "2.0"}, Case{std::string(ClientIp) + "|" + "1.0 ", "1.0 "},
         Case{std::string(ClientIp) + "|" + "1.0B", "1.0B"}, Case{std::string(ClientIp), ""}}) {
     SCOPED_TRACE(c.reply);
-    CreateEngine([](engine::Engine& e) { e.GetResources().AddJson("GameData", {{"GameVersion", "1.0b"}}); });
+    RestartGame([](engine::Engine& e) { e.GetResources().AddJson("GameData", {{"GameVersion", "1.0b"}}); });
     ASSERT_TRUE(Answer("ke_Init", c.reply));
     EXPECT_TRUE(IsShown(LoginScenePaths::Outdated));
     EXPECT_FALSE(OverlayShown());
-    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "Outdated version: 1.0b - " + c.serverVersion));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "Outdated version: 1.0b - " + c.serverVersion));
     Step(30);
-    EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+    EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
   }
 }
 
 TEST_F(LoginStartUp, AFailedHandshakeLeavesTheOverlayUpAndSendsNothingMore) {
   ASSERT_NE(Await("ke_Init"), nullptr);
-  http->Fail(http->Find("ke_Init"), net::TransportError::CannotConnect);
-  Step(30);
-  EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Cannot connect to destination host"));
+  ASSERT_TRUE(Fail("ke_Init", net::TransportError::CannotConnect));
+  Step(29);
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Cannot connect to destination host"));
   EXPECT_TRUE(OverlayShown());
-  EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+  EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
 }
 
 TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
-  CreateEngine([](engine::Engine&) {});
+  RestartGame([](engine::Engine&) {});
   Remember("alice:pw1");
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
   const std::string list = std::string("result\n") + "mallory|cheating|" + ClientIp + "|Admin\n" +
@@ -131,13 +126,13 @@ TEST_F(LoginStartUp, BanEntriesForOtherAddressesMakeGuestPlayAvailable) {
 }
 
 TEST_F(LoginStartUp, ABanListFailureKeepsGuestPlayClosedAndGoesOn) {
-  CreateEngine();
+  RestartGame();
   Remember("alice:pw1");
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
   ASSERT_NE(Await("ke_BanList"), nullptr);
-  http->Fail(http->Find("ke_BanList"), net::TransportError::Timeout);
-  Step(3);
-  EXPECT_TRUE(LogContains("Error: Request timeout"));
+  ASSERT_TRUE(Fail("ke_BanList", net::TransportError::Timeout));
+  Step(2);
+  EXPECT_TRUE(Logged("Error: Request timeout"));
   EXPECT_FALSE(Guest().Interactable());
   EXPECT_NE(Await("ke_Login"), nullptr);
 }
@@ -145,12 +140,12 @@ TEST_F(LoginStartUp, ABanListFailureKeepsGuestPlayClosedAndGoesOn) {
 TEST_F(LoginStartUp, TheUserLimitFlagSwitchesTheSignInPanel) {
   for (const std::string flag : {"1", "0"}) {
     SCOPED_TRACE(flag);
-    CreateEngine([](engine::Engine& e) {
+    RestartGame([](engine::Engine& e) {
       e.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "http://game.test"}});
     });
     ASSERT_TRUE(Answer("custom_UserLimit", flag));
     FinishStartUp("empty");
-    EXPECT_TRUE(LogHasLine(flag)) << "the flag read when the ban list arrived";
+    EXPECT_TRUE(LoggedLine(flag)) << "the flag read when the ban list arrived";
     if (flag == "1") {
       EXPECT_TRUE(IsShown(LoginScenePaths::UserLimitHint));
       EXPECT_TRUE(IsShown(LoginScenePaths::RegisterButton));
@@ -164,27 +159,27 @@ TEST_F(LoginStartUp, TheUserLimitFlagSwitchesTheSignInPanel) {
 }
 
 TEST_F(LoginStartUp, WithoutBanDetectionTheGuestButtonShowsButStaysClosed) {
-  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
+  RestartGame([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
   Step(3);
-  EXPECT_EQ(RequestCount("ke_BanList"), 0U);
+  EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
   EXPECT_FALSE(OverlayShown());
   EXPECT_TRUE(IsShown(LoginScenePaths::GuestButton));
   EXPECT_FALSE(Guest().Interactable());
 
   // A remembered session signs in straight after the handshake.
-  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
+  RestartGame([](engine::Engine&) { ke_LoginProDataBase::Instance()->DetectBan = false; });
   Remember("alice:pw1");
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
-  EXPECT_NE(LastRequest("ke_Login"), nullptr);
+  EXPECT_NE(LastRequestTo("ke_Login"), nullptr);
   EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
 }
 
 TEST_F(LoginStartUp, ARememberedSessionSignsInWithoutAsking) {
-  CreateEngine();
+  RestartGame();
   Remember("alice:pw:with:colons");
   FinishStartUp();
-  const net::RecordedRequest* login = LastRequest("ke_Login");
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(login->Url, "http://game.test/php/ke_Login.php");
   EXPECT_EQ(login->Fields, (net::FormFields{{"name", "alice"}, {"password", "pw:with:colons"}}));
@@ -195,17 +190,17 @@ TEST_F(LoginStartUp, ARememberedSessionSignsInWithoutAsking) {
   Settle();
   EXPECT_FALSE(OverlayShown());
   EXPECT_TRUE(IsShown(LoginScenePaths::SignedIn));
-  EXPECT_FALSE(game->GetLog().Contains("pw:with:colons")) << "the password never reaches the log";
+  EXPECT_FALSE(engine->GetLog().Contains("pw:with:colons")) << "the password never reaches the log";
 }
 
 TEST_F(LoginStartUp, MalformedRememberedValuesAreDeleted) {
   for (const std::string value : {"alice-without-colon", ":", "alice:"}) {
     SCOPED_TRACE(value);
-    CreateEngine();
+    RestartGame();
     Remember(value);
     FinishStartUp();
     EXPECT_EQ(Remembered(), "");
-    EXPECT_EQ(RequestCount("ke_Login"), 0U);
+    EXPECT_EQ(RequestsTo("ke_Login"), 0U);
     EXPECT_FALSE(OverlayShown());
     EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
   }
@@ -216,16 +211,16 @@ TEST_F(LoginStartUp, SceneChangesFadeOutFirstAndLoadAtOnceWhenOpaque) {
   Login().FadeAlpha->SetAlpha(1.0F);
   Login().LoadAdminPanel();
   Step();
-  EXPECT_EQ(game->GetScenes().ActiveScene().Name, AdminPanelSceneName);
+  EXPECT_EQ(engine->GetScenes().ActiveScene().Name, AdminPanelSceneName);
 
-  CreateEngine();
+  RestartGame();
   FinishStartUp();
   ASSERT_EQ(Login().FadeAlpha->Alpha(), 0.0F);
   Login().LoadClanMenu();
   Step(static_cast<int>(0.4F / Frame));
-  EXPECT_EQ(game->GetScenes().ActiveScene().BuildIndex, LoginSceneIndex)
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, LoginSceneIndex)
       << "the fade-out takes about half a second";
-  ASSERT_TRUE(StepUntil([&] { return game->GetScenes().ActiveScene().Name == ClanMenuSceneName; }, 30));
+  ASSERT_TRUE(StepUntil([&] { return engine->GetScenes().ActiveScene().Name == ClanMenuSceneName; }, 30));
 }
 
 TEST_F(LoginStartUp, ReturningToTheLoginSceneKeepsTheOneStore) {
@@ -234,26 +229,23 @@ TEST_F(LoginStartUp, ReturningToTheLoginSceneKeepsTheOneStore) {
   ASSERT_NE(store, nullptr);
   Login().RequestNewPassword("alice", "alice@example.com");
   ASSERT_FALSE(Login().GetKey().empty());
-  ASSERT_TRUE(game->GetScenes().LoadScene(LoginSceneIndex).IsOk());
+  ASSERT_TRUE(engine->GetScenes().LoadScene(LoginSceneIndex).IsOk());
   Step();
   EXPECT_EQ(Store(), store);
-  EXPECT_EQ(game->FindObjectsOfType<ke_DataBase>(true).size(), 1U);
+  EXPECT_EQ(engine->FindObjectsOfType<ke_DataBase>(true).size(), 1U);
   EXPECT_EQ(Login().GetKey(), "") << "a new load of the scene forgets the reset key";
 }
 
 TEST_F(LoginStartUp, FullLogsAddTheRawReplies) {
-  CreateEngine([](engine::Engine&) { ke_LoginProDataBase::Instance()->FullLogs = true; });
+  RestartGame([](engine::Engine&) { ke_LoginProDataBase::Instance()->FullLogs = true; });
   FinishStartUp();
-  EXPECT_TRUE(LogHasLine("IP Result: " + std::string(ClientIp) + "|" + GameVersion()));
-  {
-    engine::Engine::Scope scope(*game);
-    Login().SinUp("bob", "Bob", "pw123", "");
-  }
+  EXPECT_TRUE(LoggedLine("IP Result: " + std::string(ClientIp) + "|" + GameVersion()));
+  Login().SinUp("bob", "Bob", "pw123", "");
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
-  EXPECT_TRUE(LogHasLine("Register Result: 3"));
+  EXPECT_TRUE(LoggedLine("Register Result: 3"));
   ASSERT_TRUE(Answer("ke_Login", "2"));
-  EXPECT_TRUE(LogHasLine("Login Result: 2"));
-  EXPECT_FALSE(LogContains("pw123"));
+  EXPECT_TRUE(LoggedLine("Login Result: 2"));
+  EXPECT_FALSE(Logged("pw123"));
 }
 
 }  // namespace

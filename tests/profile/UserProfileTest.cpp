@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "backend/ke_ClanRecord.h"
 #include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/framework/lobby/ke_RankingWindow.h"
-#include "backend/ke_ClanRecord.h"
 #include "profile/ProfileFixture.h"
 #include "profile/ke_UserProfile.h"
 
@@ -21,7 +21,7 @@ class UserProfileTest : public ProfileTest {
  protected:
   explicit UserProfileTest(nlohmann::json settings = nlohmann::json::object())
       : ProfileTest(std::move(settings)) {
-    engine::Engine::BuildBatch batch(engine);
+    engine::Engine::BuildBatch batch(*engine);
     engine::GameObject& root = Child("Profile");
     profile = &root.AddComponent<ke_UserProfile>();
     profile->NameText = &Label("Name");
@@ -69,7 +69,7 @@ TEST_F(UserProfileTest, StartFillsTheWindowFromTheRecord) {
   user->Deaths = 12;
   user->Coins = 750;
   user->PlayTime = 3700;
-  engine.Step(Frame);
+  Step();
   EXPECT_EQ(profile->ProfileNameText->GetText(), "Alice");
   EXPECT_EQ(profile->NameText->GetText(), "Alice");
   EXPECT_EQ(profile->ScoreText->GetText(), "1200");
@@ -84,14 +84,14 @@ TEST_F(UserProfileTest, StartFillsTheWindowFromTheRecord) {
 
 TEST_F(UserProfileTest, AClanMemberSeesTheClanName) {
   user->Clan = UserClanRecord{12, {}};
-  ke_ClanRecord::Of(engine).Name = "Wolves";
-  engine.Step(Frame);
+  ke_ClanRecord::Of(*engine).Name = "Wolves";
+  Step();
   EXPECT_TRUE(clanGroup->ActiveSelf());
   EXPECT_EQ(profile->ClanText->GetText(), "Wolves");
 }
 
 TEST_F(UserProfileTest, RefreshesFollowTheWindowBeingEnabled) {
-  engine.Step(Frame);
+  Step();
   user->Coins = 10;
   store->FireUpdateData();
   EXPECT_EQ(profile->CoinsText->GetText(), "10");
@@ -141,12 +141,12 @@ TEST_F(UserProfileTest, NickChecksRunInOrderAndTheFirstFailureEndsIt) {
     NickForm(c.current, c.nick);
     EXPECT_EQ(Shown(), c.message);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Password doesn't match!"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Password doesn't match!"));
   EXPECT_TRUE(http->Requests().empty());
 
   NickForm(SignInPassword, "abc");
   ASSERT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(http->Requests().back().Url, std::string(HostPath) + "ke_DataBase.php");
+  EXPECT_EQ(http->Requests().back().Url, std::string(TestHostPath) + "ke_DataBase.php");
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"name", "alice"}, {"nick", "abc"}, {"typ", "4"}, {"hash", Hash("alice")}}));
   NickForm(SignInPassword, "abcd");
@@ -154,25 +154,25 @@ TEST_F(UserProfileTest, NickChecksRunInOrderAndTheFirstFailureEndsIt) {
 }
 
 TEST_F(UserProfileTest, AConfirmedNickChangeRenamesWithoutAChangeEvent) {
-  engine.Step(Frame);
-  ke_DataBase::OnUpdateData(engine).Add(&CountChangeEvent);
+  Step();
+  ke_DataBase::OnUpdateData(*engine).Add(&CountChangeEvent);
   ChangeEvents() = 0;
   NickForm(SignInPassword, "Ally");
-  Answer("successcn");
+  Answer(http->Last(), "successcn");
   EXPECT_EQ(ChangeEvents(), 0);
-  ke_DataBase::OnUpdateData(engine).Remove(&CountChangeEvent);
+  ke_DataBase::OnUpdateData(*engine).Remove(&CountChangeEvent);
   EXPECT_EQ(user->NickName, "Ally");
   EXPECT_EQ(profile->ProfileNameText->GetText(), "Ally");
   EXPECT_EQ(profile->NameText->GetText(), "Ally");
   EXPECT_TRUE(profile->SuccessWindow->ActiveSelf());
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Change nick name!"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Change nick name!"));
 
   profile->SuccessWindow->SetActive(false);
   NickForm(SignInPassword, "Other");
-  Answer("nick taken");
+  Answer(http->Last(), "nick taken");
   EXPECT_EQ(user->NickName, "Ally");
   EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "nick taken"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "nick taken"));
   EXPECT_EQ(Shown(), "") << "refusals are only logged";
 }
 
@@ -192,13 +192,13 @@ TEST_F(UserProfileTest, PasswordChecksRunInOrder) {
     SCOPED_TRACE(c.message);
     PasswordForm(c.current, c.next, c.repeat);
     EXPECT_EQ(Shown(), c.message);
-    EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, c.message));
+    EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, c.message));
   }
   EXPECT_TRUE(http->Requests().empty());
 
   PasswordForm(SignInPassword, "abcde", "abcde");
   ASSERT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(http->Requests().back().Url, std::string(HostPath) + "ke_ChangePassword.php");
+  EXPECT_EQ(http->Requests().back().Url, std::string(TestHostPath) + "ke_ChangePassword.php");
   EXPECT_EQ(
       http->Requests().back().Fields,
       Fields({{"id", "42"}, {"password", SignInPassword}, {"newpassword", "abcde"}, {"hash", Hash("42")}}));
@@ -208,17 +208,17 @@ TEST_F(UserProfileTest, AfterAPasswordChangeTheNewOneConfirmsThePlayer) {
   ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();
   settings.SetRememberCredentials(std::string("alice:") + SignInPassword);
   PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer("success");
+  Answer(http->Last(), "success");
   EXPECT_EQ(store->CacheAccessToken(), "brand-new");
   EXPECT_EQ(settings.RememberCredentials(), "alice:brand-new") << "the next start signs in with the new one";
   EXPECT_TRUE(profile->SuccessWindow->ActiveSelf());
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Info, "Change password!"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Change password!"));
 
   NickForm(SignInPassword, "Ally");
   EXPECT_EQ(Shown(), "Password doesn't match!");
   NickForm("brand-new", "Ally");
   EXPECT_EQ(http->Requests().back().Field("nick"), "Ally");
-  for (const auto& line : engine.GetLog().Lines()) {
+  for (const auto& line : engine->GetLog().Lines()) {
     EXPECT_EQ(line.Text.find("brand-new"), std::string::npos) << line.Text;
     EXPECT_EQ(line.Text.find(SignInPassword), std::string::npos) << line.Text;
   }
@@ -226,14 +226,14 @@ TEST_F(UserProfileTest, AfterAPasswordChangeTheNewOneConfirmsThePlayer) {
 
 TEST_F(UserProfileTest, AFailedPasswordChangeShowsTheErrorAndKeepsThePassword) {
   PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer("success", 500);
+  Answer(http->Last(), "success", 500);
   EXPECT_EQ(Shown(), "HTTP/1.1 500 Internal Server Error");
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "Error: HTTP/1.1 500"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Error: HTTP/1.1 500"));
   EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
 
   profile->LogText->SetText({});
   PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer("2");
+  Answer(http->Last(), "2");
   EXPECT_EQ(Shown(), "");
   EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
 }
@@ -257,7 +257,7 @@ TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   engine::GameObject& lobbyObject = Child("Lobby");
   auto& lobby = lobbyObject.AddComponent<ke_Lobby>();
   lobby.PlayerSource = [] { return LobbyPlayer{true, false, "", 0}; };
-  engine.Step(Frame);
+  Step();
   ASSERT_TRUE(lobby.IsConnected());
   ke_LoginProDataBase& settings = *ke_LoginProDataBase::Instance();
   settings.SetRememberCredentials(std::string("alice:") + SignInPassword);
@@ -269,8 +269,8 @@ TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   EXPECT_TRUE(store->isLogged()) << "nothing else in the store changes";
   EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
   EXPECT_FALSE(lobby.IsConnected());
-  engine.Step(Frame);
-  EXPECT_EQ(engine.GetScenes().ActiveScene().BuildIndex, 0);
+  Step();
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, 0);
 }
 
 TEST_F(UserProfileTest, OpenRankingOpensTheWindowWhenThereIsOne) {
@@ -288,7 +288,7 @@ class NoNickChanges : public UserProfileTest {
 };
 
 TEST_F(NoNickChanges, TheNickEntryIsHidden) {
-  engine.Step(Frame);
+  Step();
   EXPECT_FALSE(profile->ChangeNameButton->ActiveSelf());
 }
 

@@ -12,7 +12,7 @@ using engine::LogLevel;
 class UserSupportTest : public ProfileTest {
  protected:
   UserSupportTest() {
-    engine::Engine::BuildBatch batch(engine);
+    engine::Engine::BuildBatch batch(*engine);
     panelObject = &Child("Support");
     support = &panelObject->AddComponent<ke_UserSupport>();
     support->LoginBlock = &Child("LoginBlock");
@@ -72,13 +72,13 @@ TEST_F(UserSupportTest, SigningInLiftsTheCoverAndChecksTheOpenTicket) {
   support->OnLogin();
   EXPECT_FALSE(support->LoginBlock->ActiveSelf());
   ASSERT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(http->Requests().back().Url, std::string(HostPath) + "ke_Support.php");
+  EXPECT_EQ(http->Requests().back().Url, std::string(TestHostPath) + "ke_Support.php");
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"hash", Hash("Alice")}, {"name", "Alice"}, {"type", "2"}}));
   EXPECT_TRUE(support->sending);
   EXPECT_TRUE(support->Loading->ActiveSelf());
 
-  Answer("reply|My gun jams||42");
+  Answer(http->Last(), "reply|My gun jams||42");
   EXPECT_TRUE(Idle());
   EXPECT_EQ(support->MessageText->GetText(), "My gun jams");
   EXPECT_EQ(support->ReplyText->GetText(), "AWAITING FOR REPLY...");
@@ -93,7 +93,7 @@ TEST_F(UserSupportTest, SigningInLiftsTheCoverAndChecksTheOpenTicket) {
 
 TEST_F(UserSupportTest, AnAnsweredTicketCanBeClosedWithTheIdOfTheLastCheck) {
   support->OnLogin();
-  Answer("reply|My gun jams|Fixed in 1.1|42");
+  Answer(http->Last(), "reply|My gun jams|Fixed in 1.1|42");
   EXPECT_EQ(support->ReplyText->GetText(), "Fixed in 1.1");
   EXPECT_TRUE(support->CloseButton->Interactable());
 
@@ -101,7 +101,7 @@ TEST_F(UserSupportTest, AnAnsweredTicketCanBeClosedWithTheIdOfTheLastCheck) {
   EXPECT_FALSE(support->CloseButton->Interactable());
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"hash", Hash("Alice")}, {"name", "Alice"}, {"id", "42"}, {"type", "5"}}));
-  Answer("success");
+  Answer(http->Last(), "success");
   EXPECT_FALSE(support->ReplyWindow->ActiveSelf());
   EXPECT_TRUE(Idle());
 }
@@ -110,12 +110,12 @@ TEST_F(UserSupportTest, CheckRepliesWithoutAReadableTicketChangeNothing) {
   for (const char* body : {"none", "reply|only two", "reply|msg|answer|forty-two"}) {
     SCOPED_TRACE(body);
     support->OnLogin();
-    Answer(body);
+    Answer(http->Last(), body);
     EXPECT_TRUE(Idle());
     EXPECT_FALSE(support->ReplyWindow->ActiveSelf());
     EXPECT_EQ(support->PendingReplyID, 0);
   }
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning, "unreadable ticket check reply"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "unreadable ticket check reply"));
 }
 
 TEST_F(UserSupportTest, ASubmittedTicketAwaitsItsReply) {
@@ -131,7 +131,7 @@ TEST_F(UserSupportTest, ASubmittedTicketAwaitsItsReply) {
   support->Send();
   EXPECT_EQ(http->Requests().size(), 1U) << "one submit at a time";
 
-  Answer("success");
+  Answer(http->Last(), "success");
   EXPECT_TRUE(Idle());
   EXPECT_EQ(support->MessageText->GetText(), "The game lags in every match");
   EXPECT_EQ(support->ReplyText->GetText(), "AWAITING FOR REPLY...");
@@ -143,15 +143,14 @@ TEST_F(UserSupportTest, ASubmittedTicketAwaitsItsReply) {
 TEST_F(UserSupportTest, RefusedAndFailedRequestsReturnToIdle) {
   Write("Lag", "The game lags in every match");
   support->Send();
-  Answer("ticket limit");
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Warning, "ticket limit"));
+  Answer(http->Last(), "ticket limit");
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "ticket limit"));
   EXPECT_FALSE(support->ReplyWindow->ActiveSelf());
   EXPECT_TRUE(Idle());
 
   support->Send();
-  ASSERT_TRUE(http->Fail(http->Last(), net::TransportError::CannotResolve));
-  engine.Step(Frame);
-  EXPECT_TRUE(engine.GetLog().Contains(LogLevel::Error, "Cannot resolve destination host"));
+  ASSERT_TRUE(Fail(http->Last(), net::TransportError::CannotResolve));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Cannot resolve destination host"));
   EXPECT_TRUE(Idle());
 }
 
@@ -174,23 +173,23 @@ TEST_F(UserSupportTest, TheTicketOwnerFollowsTheNickName) {
 }
 
 TEST_F(UserSupportTest, TheSlideRunsAtTenTimesItsSpeedAndReversesFromWhereItIs) {
-  engine.Step(Frame);  // frame time 0.05 s: 50 units a frame
-  support->Show();     // the slide's first step runs at once
+  Step();           // frame time 0.05 s: 50 units a frame
+  support->Show();  // the slide's first step runs at once
   EXPECT_FLOAT_EQ(X(), 91.0F);
-  engine.Step(Frame);
+  Step();
   EXPECT_FLOAT_EQ(X(), 41.0F);
 
   support->Show();
   EXPECT_FALSE(support->ShowWindow);
   EXPECT_FLOAT_EQ(X(), 91.0F) << "back out from 41, not from the end";
-  engine.Step(Frame);
+  Step();
   EXPECT_FLOAT_EQ(X(), 141.0F);
-  engine.Step(Frame);
+  Step();
   EXPECT_FALSE(support->IsTaskRunning(ke_UserSupport::SlideTask));
   EXPECT_FLOAT_EQ(engine::ui::GetRect(*panelObject)->AnchoredPosition().y, 25.0F);
 
   support->Show();
-  for (int i = 0; i < 5; ++i) engine.Step(Frame);
+  Step(5);
   EXPECT_EQ(X(), 0.0F) << "ends exactly at the edge";
 }
 

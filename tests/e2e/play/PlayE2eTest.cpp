@@ -6,17 +6,18 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "PlayProcess.h"
-#include "e2e/server/ServerProcess.h"
+#include "support/LoopbackServer.h"
+#include "support/TempFolder.h"
 
 namespace rask::play::e2e {
 namespace {
 
-using server::e2e::ContentDir;
-using server::e2e::ServerProcess;
+using testing::LoopbackServer;
+using testing::ReadText;
+using testing::TempFolder;
 
 constexpr double RunLimit = 240.0;
 // Bad input is found at the first player's start-up: well before any
@@ -29,28 +30,6 @@ const char* const EveryFlow[] = {
     "match",          "remembered-sign-in", "support-ticket", "password-change",      "profile-sign-out",
     "sign-in",        "support-check",      "sign-out",       "sign-in-new-password", "guest",
     "wrong-password", "taken-name",         "facebook",       "facebook-again"};
-
-std::vector<std::string> ServeOptions(const std::string& folder) {
-  std::filesystem::create_directories(folder);
-  return {"--listen",
-          "127.0.0.1:0",
-          "--db",
-          "sqlite:" + folder + "/server.db",
-          "--content",
-          ContentDir().string(),
-          "--metrics",
-          "off",
-          "--access-log",
-          "off",
-          "--outbox",
-          folder + "/outbox",
-          "--email-verification",
-          "never",
-          "--argon2-memory",
-          "1024",
-          "--argon2-iterations",
-          "1"};
-}
 
 void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
   EXPECT_EQ(summary["players"], 5);
@@ -74,8 +53,8 @@ void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
 }
 
 TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
-  const TestFolder scratch("embedded");
-  const std::string& folder = scratch.Path();
+  const TempFolder scratch("rask-play-e2e-embedded");
+  const std::string folder = scratch.Path().string();
   const PlayRun run = RunPlay({"--players", "5", "--seed", "11", "--json", folder + "/summary.json",
                                "--transcript", folder + "/transcript.txt"},
                               {{"RASK_SECRET_KEY", ""}}, RunLimit);
@@ -85,7 +64,7 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   EXPECT_NE(run.Stdout.find("p99 ms"), std::string::npos);
   EXPECT_NE(run.Stderr.find("embedded server"), std::string::npos);
 
-  const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+  const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
   ASSERT_FALSE(summary.is_discarded());
   EXPECT_EQ(summary["embeddedServer"], true);
   EXPECT_EQ(summary["seed"], 11);
@@ -95,7 +74,7 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   EXPECT_GE(summary["scripts"]["ke_Clan"]["requests"].get<int>(), 2);
 
   // Player 1's transcript tells the main path in the order it was seen.
-  const std::string transcript = ReadFile(folder + "/transcript.txt");
+  const std::string transcript = ReadText(folder + "/transcript.txt");
   std::size_t at = 0;
   for (const char* line :
        {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
@@ -114,18 +93,18 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
 }
 
 TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
-  const TestFolder scratch("serve");
-  const std::string& folder = scratch.Path();
+  const TempFolder scratch("rask-play-e2e-serve");
+  const std::string folder = scratch.Path().string();
   const std::string secret = "e2e-play-shared-secret";
-  ServerProcess server;
-  ASSERT_TRUE(server.Start(ServeOptions(folder), secret)) << server.Output();
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start(secret)) << server.Output();
   const PlayRun run =
       RunPlay({"--players", "5", "--server", server.BaseUrl(), "--json", folder + "/summary.json", "--quiet"},
               {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
-  const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+  const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
   ASSERT_FALSE(summary.is_discarded());
   EXPECT_EQ(summary["embeddedServer"], false);
   EXPECT_EQ(summary["server"], server.BaseUrl());
@@ -146,14 +125,12 @@ std::uint16_t ClosedPort() {
 }
 
 TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
-  const TestFolder scratch("bad");
-  const std::string& folder = scratch.Path();
-  ServerProcess wrongSecret;
-  ASSERT_TRUE(wrongSecret.Start(ServeOptions(folder + "/a"), "the-servers-secret")) << wrongSecret.Output();
-  ServerProcess outdated;
-  std::vector<std::string> options = ServeOptions(folder + "/b");
-  options.insert(options.end(), {"--game-version", "9.9"});
-  ASSERT_TRUE(outdated.Start(options, "outdated-run-secret")) << outdated.Output();
+  const TempFolder scratch("rask-play-e2e-bad");
+  const std::string folder = scratch.Path().string();
+  LoopbackServer wrongSecret;
+  ASSERT_TRUE(wrongSecret.Start("the-servers-secret")) << wrongSecret.Output();
+  LoopbackServer outdated;
+  ASSERT_TRUE(outdated.Start("outdated-run-secret", {"--game-version", "9.9"})) << outdated.Output();
 
   struct Case {
     const char* what;
@@ -175,7 +152,7 @@ TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Stderr.find(c.says), std::string::npos) << run.Stderr;
     EXPECT_EQ(run.Stderr.find(c.secret), std::string::npos) << "the secret is never shown";
-    const auto summary = nlohmann::json::parse(ReadFile(folder + "/summary.json"), nullptr, false);
+    const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
     ASSERT_FALSE(summary.is_discarded());
     EXPECT_NE(summary["fatal"].get<std::string>().find(c.says), std::string::npos);
   }

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/ke_ClanRecord.h"
 #include "game/clan/ClanScene.h"
 #include "game/lobby/GameScenesFixture.h"
 #include "platform/engine/ui/Button.h"
-#include "backend/ke_ClanRecord.h"
 
 namespace rask::testing {
 namespace {
@@ -14,11 +14,11 @@ namespace {
 class ClanSceneTest : public GameScenesTest {
  protected:
   ClanSceneTest() {
-    EXPECT_TRUE(RegisterClanScene(game));
+    EXPECT_TRUE(RegisterClanScene(*engine));
     user->Coins = 1600;
   }
   int CanPress(const char* path) {
-    engine::GameObject* object = game.Find(path);
+    engine::GameObject* object = engine->Find(path);
     auto* button = object != nullptr ? object->GetComponent<engine::ui::Button>() : nullptr;
     return button != nullptr && button->IsInteractable() ? 1 : 0;
   }
@@ -27,10 +27,10 @@ class ClanSceneTest : public GameScenesTest {
 TEST_F(ClanSceneTest, APlayerCreatesAClanFromTheLobbyAndGoesBack) {
   ASSERT_TRUE(Click(LobbyScenePaths::ClansButton));
   Step();
-  ASSERT_EQ(game.GetScenes().ActiveScene().Name, "ClanMenu");
+  ASSERT_EQ(engine->GetScenes().ActiveScene().Name, "ClanMenu");
   EXPECT_EQ(TextAt(ClanScenePaths::Coins), "Coins: 1600");
 
-  ASSERT_TRUE(Type(ClanScenePaths::ClanName, "Owls"));
+  ASSERT_TRUE(Retype(ClanScenePaths::ClanName, "Owls"));
   ASSERT_TRUE(Click(ClanScenePaths::CreateButton));
   ASSERT_EQ(http->Requests().size(), 1U);
   EXPECT_EQ(http->Requests()[0].Field("clanName"), "Owls");

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/ke_ClanRecord.h"
 #include "datastore/DataStoreFixture.h"
 #include "game/framework/ke_ClanCreateWindow.h"
-#include "backend/ke_ClanRecord.h"
 #include "profile/ke_UserProfile.h"
 
 namespace rask::testing {
@@ -22,25 +22,25 @@ class ClanCreateWindowTest : public DataStoreTest {
     user->Coins = 2000;
     store->OnLogin(user);
 
-    engine::GameObject& profileObject = engine.CreateGameObject("Profile");
+    engine::GameObject& profileObject = engine->CreateGameObject("Profile");
     profile = &profileObject.AddComponent<ke_UserProfile>();
-    profile->CoinsText = &engine.CreateGameObject("ProfileCoins").AddComponent<engine::ui::Text>();
-    engine::GameObject& clanRow = engine.CreateGameObject("ClanRow");
-    engine::GameObject& clanLabel = engine.CreateGameObject("ClanName");
+    profile->CoinsText = &engine->CreateGameObject("ProfileCoins").AddComponent<engine::ui::Text>();
+    engine::GameObject& clanRow = engine->CreateGameObject("ClanRow");
+    engine::GameObject& clanLabel = engine->CreateGameObject("ClanName");
     clanLabel.SetParent(&clanRow);
     profile->ClanText = &clanLabel.AddComponent<engine::ui::Text>();
 
-    engine::GameObject& root = engine.CreateGameObject("CreateClan");
+    engine::GameObject& root = engine->CreateGameObject("CreateClan");
     window = &root.AddComponent<ke_ClanCreateWindow>();
     window->ClanNameInput = &Child(root, "ClanName").AddComponent<engine::ui::InputField>();
     window->CreateButton = &Child(root, "CreateButton").AddComponent<engine::ui::Button>();
     window->MessageText = &Child(root, "Message").AddComponent<engine::ui::Text>();
     window->CoinsText = &Child(root, "Coins").AddComponent<engine::ui::Text>();
-    engine.Step(Frame);
+    Step();
   }
 
   engine::GameObject& Child(engine::GameObject& parent, std::string name) {
-    engine::GameObject& child = engine.CreateGameObject(std::move(name));
+    engine::GameObject& child = engine->CreateGameObject(std::move(name));
     child.SetParent(&parent);
     return child;
   }
@@ -48,11 +48,6 @@ class ClanCreateWindowTest : public DataStoreTest {
   void Create(const std::string& name) {
     window->ClanNameInput->SetText(name);
     window->Create();
-  }
-  bool Answer(std::string_view script, std::string body, long status = 200) {
-    const bool answered = http->Respond(http->Find(script), std::move(body), status);
-    engine.Step(Frame);
-    return answered;
   }
   std::string Message() const { return window->MessageText->GetText(); }
   bool CanPress() const { return window->CreateButton->Interactable(); }
@@ -69,7 +64,7 @@ TEST_F(ClanCreateWindowTest, ACreatedClanIsPaidForRecordedAndShownTwoSecondsLate
   Create("  Night Owls ");
   ASSERT_EQ(http->Requests().size(), 1U);
   const auto& sent = http->Requests()[0];
-  EXPECT_EQ(sent.Url, std::string(HostPath) + "ke_Clan.php");
+  EXPECT_EQ(sent.Url, std::string(TestHostPath) + "ke_Clan.php");
   EXPECT_EQ(sent.Fields, (net::FormFields{{"type", "2"},
                                           {"hash", store->GetUserToken()},
                                           {"id", "42"},
@@ -82,7 +77,7 @@ TEST_F(ClanCreateWindowTest, ACreatedClanIsPaidForRecordedAndShownTwoSecondsLate
   ASSERT_TRUE(Answer("ke_Clan", "done|17|500"));
   ASSERT_TRUE(user->Clan.has_value());
   EXPECT_EQ(user->Clan->ClanID, 17);
-  const ke_ClanRecord& record = ke_ClanRecord::Of(engine);
+  const ke_ClanRecord& record = ke_ClanRecord::Of(*engine);
   EXPECT_EQ(record.ClanID, 17);
   EXPECT_EQ(record.Name, "Night Owls");
   EXPECT_EQ(record.Role, ClanRole::Leader);
@@ -96,9 +91,9 @@ TEST_F(ClanCreateWindowTest, ACreatedClanIsPaidForRecordedAndShownTwoSecondsLate
 
   // The profile is refreshed by the timer, not by the creation itself.
   profile->CoinsText->SetText("stale");
-  StepUntil(engine.GetTime().GameTime(), ke_ClanCreateWindow::RefreshDelay - 0.5);
+  StepSeconds(ke_ClanCreateWindow::RefreshDelay - 0.5);
   EXPECT_EQ(profile->CoinsText->GetText(), "stale");
-  StepUntil(engine.GetTime().GameTime(), 0.5);
+  StepSeconds(0.5);
   EXPECT_EQ(profile->CoinsText->GetText(), "2000");
   EXPECT_EQ(profile->ClanText->GetText(), "Night Owls");
 
@@ -169,8 +164,7 @@ TEST_F(ClanCreateWindowTest, RefusalsFailuresAndMalformedRepliesAreShownAndChang
     Create("Owls");
     ASSERT_EQ(http->Requests().size(), ++sent);
     if (c.transportFailure) {
-      ASSERT_TRUE(http->Fail(http->Find("ke_Clan"), net::TransportError::CannotConnect));
-      engine.Step(Frame);
+      ASSERT_TRUE(Fail("ke_Clan", net::TransportError::CannotConnect));
     } else {
       ASSERT_TRUE(Answer("ke_Clan", c.body, c.status));
     }
@@ -186,7 +180,7 @@ TEST_F(ClanCreateWindowTest, AWindowClosedWhileTheRequestFliesCanSendAgain) {
   Create("Owls");
   window->GetGameObject().SetActive(false);
   window->GetGameObject().SetActive(true);
-  engine.Step(Frame);
+  Step();
   Create("Owls");
   EXPECT_EQ(http->Requests().size(), 2U);
 }

@@ -13,15 +13,15 @@ TEST_F(DataStoreTest, TheLobbyHoldsTheServiceSessionAndFollowsTheCoins) {
   user->Coins = 120;
   store.OnLogin(user);
 
-  engine::GameObject& object = engine.CreateGameObject("Lobby");
-  auto& coins = engine.CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
-  auto& name = engine.CreateGameObject("Name", &object).AddComponent<engine::ui::Text>();
+  engine::GameObject& object = engine->CreateGameObject("Lobby");
+  auto& coins = engine->CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
+  auto& name = engine->CreateGameObject("Name", &object).AddComponent<engine::ui::Text>();
   auto& lobby = object.AddComponent<ke_Lobby>();
   object.AddComponent<LobbyStoreLink>();
   lobby.CoinsText = &coins;
   lobby.PlayerNameText = &name;
   EXPECT_FALSE(lobby.IsConnected());
-  engine.Step(Frame);
+  Step();
   EXPECT_TRUE(lobby.IsConnected());
   EXPECT_EQ(coins.GetText(), "120");
   EXPECT_EQ(name.GetText(), "Alice");
@@ -38,33 +38,33 @@ TEST_F(DataStoreTest, TheLobbyHoldsTheServiceSessionAndFollowsTheCoins) {
   lobby.SignOut();
   EXPECT_FALSE(lobby.IsConnected());
   int lines = 0;
-  for (const auto& line : engine.GetLog().Lines())
+  for (const auto& line : engine->GetLog().Lines())
     lines += line.Text == "Disconnected from the multiplayer service";
   EXPECT_EQ(lines, 1);
 }
 
 TEST_F(DataStoreTest, ALobbyWithoutAPlayerHasNoSession) {
-  engine::GameObject& linked = engine.CreateGameObject("Lobby");
+  engine::GameObject& linked = engine->CreateGameObject("Lobby");
   auto& lobby = linked.AddComponent<ke_Lobby>();
   linked.AddComponent<LobbyStoreLink>();
-  auto& unlinked = engine.CreateGameObject("Bare").AddComponent<ke_Lobby>();
-  engine.Step(Frame);
+  auto& unlinked = engine->CreateGameObject("Bare").AddComponent<ke_Lobby>();
+  Step();
   EXPECT_FALSE(lobby.IsConnected());
   EXPECT_FALSE(unlinked.IsConnected());
-  lobby.UpdateCoinsText();  // no store: nothing to show, nothing fails
+  lobby.UpdateCoinsText();     // no store: nothing to show, nothing fails
   unlinked.UpdateCoinsText();  // no source either
 }
 
 TEST_F(DataStoreTest, AGuestGetsASessionButNoLabels) {
   ke_DataBase& store = CreateStore();
   store.SetIsGuest(true);
-  engine::GameObject& object = engine.CreateGameObject("Lobby");
-  auto& coins = engine.CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
+  engine::GameObject& object = engine->CreateGameObject("Lobby");
+  auto& coins = engine->CreateGameObject("Coins", &object).AddComponent<engine::ui::Text>();
   coins.SetText("-");
   auto& lobby = object.AddComponent<ke_Lobby>();
   object.AddComponent<LobbyStoreLink>();
   lobby.CoinsText = &coins;
-  engine.Step(Frame);
+  Step();
   EXPECT_TRUE(lobby.IsConnected());
   EXPECT_EQ(coins.GetText(), "-");
 }

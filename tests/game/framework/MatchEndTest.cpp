@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "datastore/DataStoreFixture.h"
-#include "platform/engine/ui/CanvasGroup.h"
 #include "game/framework/ke_MatchEnd.h"
+#include "platform/engine/ui/CanvasGroup.h"
 
 namespace rask::testing {
 namespace {
@@ -15,21 +15,21 @@ namespace {
 class MatchEndTest : public DataStoreTest {
  protected:
   MatchEndTest() : DataStoreTest({{"BanComprobationInMid", false}}) {
-    EXPECT_TRUE(engine.GetScenes().Register(2, "Match", [](engine::Engine&) {}));
+    EXPECT_TRUE(engine->GetScenes().Register(2, "Match", [](engine::Engine&) {}));
     store = &CreateStore();
     auto user = User("alice");
     user->Clan = UserClanRecord{12, {}};
     store->OnLogin(user);
-    EXPECT_TRUE(engine.GetScenes().LoadScene(2));
-    engine.Step(Frame);
+    EXPECT_TRUE(engine->GetScenes().LoadScene(2));
+    Step();
     store->RecordTime();
-    StepUntil(engine.GetTime().GameTime(), 60.0);
+    StepSeconds(60.0);
 
-    engine::GameObject& fadeObject = engine.CreateGameObject("Fade");
+    engine::GameObject& fadeObject = engine->CreateGameObject("Fade");
     fade = &fadeObject.AddComponent<engine::ui::CanvasGroup>();
     fade->SetAlpha(0.0F);
     fadeObject.SetActive(false);
-    end = &engine.CreateGameObject("MatchEnd").AddComponent<ke_MatchEnd>();
+    end = &engine->CreateGameObject("MatchEnd").AddComponent<ke_MatchEnd>();
     end->FadeAlpha = fade;
   }
 
@@ -62,19 +62,18 @@ TEST_F(MatchEndTest, TheEndOfTheMatchSavesInOrderAndWaitsForTheCountedSaves) {
   end->FinishMatch({300, 3, 1, 40});
   EXPECT_EQ(http->Requests().size(), 4U) << "the way out is taken once";
 
-  for (int i = 0; i < 8; ++i) engine.Step(Frame);
+  for (int i = 0; i < 8; ++i) Step();
   EXPECT_EQ(fade->Alpha(), 1.0F);
   EXPECT_TRUE(end->IsWaitingForSaves());
   EXPECT_EQ(ActiveScene(), 2) << "the progress and play-time saves are still in flight";
 
-  ASSERT_TRUE(http->Respond(http->Find("ke_DataBase"), "success"));
-  for (int i = 0; i < 4; ++i) engine.Step(Frame);
+  ASSERT_TRUE(Answer("ke_DataBase", "success"));
+  Step(3);
   EXPECT_EQ(ActiveScene(), 2);
   // The play-time save is the next pending DataBase request; coin and clan
   // replies are not waited for.
-  ASSERT_TRUE(http->Respond(http->Find("ke_DataBase"), "error"));
-  engine.Step(Frame);
-  engine.Step(Frame);
+  ASSERT_TRUE(Answer("ke_DataBase", "error"));
+  Step();
   EXPECT_EQ(ActiveScene(), 1);
 }
 
@@ -91,13 +90,13 @@ TEST_F(MatchEndTest, NoCoinsEarnedNoCoinSave) {
 }
 
 TEST_F(DataStoreTest, WithoutAStoreTheMatchIsLeftAfterTheFade) {
-  EXPECT_TRUE(engine.GetScenes().Register(2, "Match", [](engine::Engine&) {}));
-  EXPECT_TRUE(engine.GetScenes().LoadScene(2));
-  engine.Step(Frame);
-  auto& end = engine.CreateGameObject("MatchEnd").AddComponent<ke_MatchEnd>();
+  EXPECT_TRUE(engine->GetScenes().Register(2, "Match", [](engine::Engine&) {}));
+  EXPECT_TRUE(engine->GetScenes().LoadScene(2));
+  Step();
+  auto& end = engine->CreateGameObject("MatchEnd").AddComponent<ke_MatchEnd>();
   end.FinishMatch({100, 1, 0, 10});
-  engine.Step(Frame);
-  engine.Step(Frame);
+  Step();
+  Step();
   EXPECT_EQ(ActiveScene(), 1);
   EXPECT_TRUE(http->Requests().empty());
 }

@@ -32,13 +32,13 @@ TEST_F(GameScenesTest, ThePlayerChangesTheNickNameThroughTheForm) {
   ASSERT_TRUE(Click(Paths::ProfileButton));
   ASSERT_TRUE(Click(Paths::SettingsButton));
   ASSERT_TRUE(Click(Paths::ChangeNameButton));
-  ASSERT_TRUE(Type(Paths::NickPassword, "wrong"));
-  ASSERT_TRUE(Type(Paths::NewNick, "Ally"));
+  ASSERT_TRUE(Retype(Paths::NickPassword, "wrong"));
+  ASSERT_TRUE(Retype(Paths::NewNick, "Ally"));
   ASSERT_TRUE(Click(Paths::ConfirmNick));
   EXPECT_EQ(TextAt(Paths::Log), "Password doesn't match!");
   EXPECT_TRUE(http->Requests().empty());
 
-  ASSERT_TRUE(Type(Paths::NickPassword, "pass-1"));
+  ASSERT_TRUE(Retype(Paths::NickPassword, "pass-1"));
   ASSERT_TRUE(Click(Paths::ConfirmNick));
   ASSERT_EQ(http->Requests().size(), 1U);
   EXPECT_EQ(http->Requests().back().Field("nick"), "Ally");
@@ -53,9 +53,9 @@ TEST_F(GameScenesTest, ThePlayerChangesTheNickNameThroughTheForm) {
 TEST_F(GameScenesTest, ThePlayerChangesThePasswordThroughTheForm) {
   ASSERT_TRUE(Click(Paths::ProfileButton));
   ASSERT_TRUE(Click(Paths::SettingsButton));
-  ASSERT_TRUE(Type(Paths::CurrentPassword, "pass-1"));
-  ASSERT_TRUE(Type(Paths::NewPassword, "next-pass"));
-  ASSERT_TRUE(Type(Paths::RepeatPassword, "next-pass"));
+  ASSERT_TRUE(Retype(Paths::CurrentPassword, "pass-1"));
+  ASSERT_TRUE(Retype(Paths::NewPassword, "next-pass"));
+  ASSERT_TRUE(Retype(Paths::RepeatPassword, "next-pass"));
   ASSERT_TRUE(Click(Paths::ConfirmPassword));
   ASSERT_EQ(http->Requests().size(), 1U);
   EXPECT_EQ(http->Requests().back().Field("newpassword"), "next-pass");
@@ -75,7 +75,7 @@ TEST_F(GameScenesTest, RankingOpensAndSignOutReturnsToTheLoginScene) {
   Step();
   EXPECT_EQ(ActiveScene(), 0);
   EXPECT_EQ(store->LocalUser->LoginName, "");
-  EXPECT_TRUE(game.GetLog().Contains("Disconnected from the multiplayer service"));
+  EXPECT_TRUE(engine->GetLog().Contains("Disconnected from the multiplayer service"));
 }
 
 }  // namespace

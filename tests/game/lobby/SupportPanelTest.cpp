@@ -19,15 +19,15 @@ class SupportOnLoginScene : public LoginSceneFixture {
     LoginSceneFixture::SetUp();
     Step();
     // The login scene carries the panel.
-    support = game->FindObjectOfType<ke_UserSupport>();
+    support = engine->FindObjectOfType<ke_UserSupport>();
     ASSERT_NE(support, nullptr);
   }
   std::string Path(const char* below) { return std::string(LoginScenePaths::Canvas) + "/" + below; }
-  bool Shown(const char* below) { return game->Find(Path(below)) != nullptr; }
+  bool Shown(const char* below) { return engine->Find(Path(below)) != nullptr; }
   bool Press(const char* below) { return Click(Path(below).c_str()); }
   bool Write(const char* below, const std::string& text) { return Type(Path(below).c_str(), text); }
   std::string LabelText(const char* below) {
-    engine::GameObject* object = game->Find(Path(below));
+    engine::GameObject* object = engine->Find(Path(below));
     auto* label = object != nullptr ? object->GetComponent<engine::ui::Text>() : nullptr;
     return label != nullptr ? label->GetText() : std::string("<not shown>");
   }
@@ -43,7 +43,7 @@ TEST_F(SupportOnLoginScene, ASignedInPlayerSendsATicket) {
   Settle();
   ASSERT_TRUE(Login().isLogin);
   EXPECT_FALSE(Shown(SupportPanelPaths::LoginBlock));
-  const net::RecordedRequest* check = LastRequest("ke_Support");
+  const net::RecordedRequest* check = LastRequestTo("ke_Support");
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->Field("type"), "2");
   EXPECT_EQ(check->Field("name"), "Alice");
@@ -55,7 +55,7 @@ TEST_F(SupportOnLoginScene, ASignedInPlayerSendsATicket) {
   ASSERT_TRUE(Write(SupportPanelPaths::Title, "Lag"));
   ASSERT_TRUE(Write(SupportPanelPaths::Content, "The game lags in every match"));
   ASSERT_TRUE(Press(SupportPanelPaths::SubmitButton));
-  const net::RecordedRequest* sent = LastRequest("ke_Support");
+  const net::RecordedRequest* sent = LastRequestTo("ke_Support");
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(sent->Field("type"), "1");
   EXPECT_EQ(sent->Field("title"), "Lag");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/lobby/GameScenesFixture.h"
+#include "platform/engine/ui/UIDriver.h"
 
 namespace rask::testing {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(GameScenesTest, AMatchIsTimedSavedAndLeftWhenTheSavesAreDone) {
   EXPECT_EQ(http->Requests()[1].Field("playTime"), "10");
   EXPECT_EQ(http->Requests()[2].Field("coins"), "520");
   EXPECT_EQ(http->Requests()[3].Field("clanID"), "12");
-  engine::ui::Click(*game.Find(MatchScenePaths::KillButton));
+  engine::ui::Click(*engine->Find(MatchScenePaths::KillButton));
   EXPECT_EQ(TextAt(MatchScenePaths::ScoreLine), "Score 200  Kills 2  Deaths 0")
       << "the closing fade takes the presses";
 

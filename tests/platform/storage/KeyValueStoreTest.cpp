@@ -1,6 +1,5 @@
 // The contract both backends share, run against each.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <limits>
 
 #include "platform/storage/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 namespace rask::storage {
 namespace {
@@ -20,19 +20,14 @@ struct Backend {
 class KeyValueStoreContract : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("rask-kv-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(folder.empty());
     store = GetParam().Make(folder);
     ASSERT_NE(store, nullptr);
   }
-  void TearDown() override {
-    store.reset();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
+  // The store closes before its folder goes.
+  void TearDown() override { store.reset(); }
+  rask::testing::TempFolder scratch{"rask-kv"};
+  const std::filesystem::path folder = scratch.Path();
   std::unique_ptr<KeyValueStore> store;
 };
 

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/storage/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 namespace rask::storage {
 namespace {
@@ -30,14 +31,7 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 
 class SqliteStoreFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("rask-sqlite-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    file = folder / "settings.db";
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  void SetUp() override { ASSERT_FALSE(folder.empty()); }
 
   // Opening must fail with a Corrupt error and leave the file as it was.
   void ExpectRefusedUntouched(const std::string& why) {
@@ -49,8 +43,9 @@ class SqliteStoreFile : public ::testing::Test {
     EXPECT_EQ(ReadAll(file), before) << why;
   }
 
-  fs::path folder;
-  fs::path file;
+  rask::testing::TempFolder scratch{"rask-sqlite"};
+  const fs::path folder = scratch.Path();
+  const fs::path file = folder / "settings.db";
 };
 
 TEST_F(SqliteStoreFile, ValuesSurviveCloseAndReopen) {

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/net/FakeHttpClient.h"
+#include "support/TempFolder.h"
 
 namespace rask::engine {
 namespace {
@@ -168,16 +168,12 @@ TEST(EngineState, InputFlagsLastOneFrame) {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("rask_res_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    Write("ShopData.json", R"({"CoinsPrice": 5, "Title": "Shop", "Ratio": 1.5, "Flag": true})");
-    Write("Broken.json", "{not json");
+    ASSERT_FALSE(folder.empty());
+    scratch.Write("ShopData.json", R"({"CoinsPrice": 5, "Title": "Shop", "Ratio": 1.5, "Flag": true})");
+    scratch.Write("Broken.json", "{not json");
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
-  std::filesystem::path folder;
+  rask::testing::TempFolder scratch{"rask-resources"};
+  const std::filesystem::path folder = scratch.Path();
 };
 
 TEST_F(ResourcesTest, LoadsCachesAndRejects) {
