@@ -39,8 +39,10 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
   if (!kills || !deaths || !score) {
     return reply::BadRequest(!kills ? kills.ErrorText() : !deaths ? deaths.ErrorText() : score.ErrorText());
   }
-  if (kills.Value() < 0 || deaths.Value() < 0 || score.Value() < 0) {
-    return reply::BadRequest("totals must not be negative");
+  // Penalties can take a score below zero; refusing it would lose the
+  // match's kills and deaths with it.
+  if (kills.Value() < 0 || deaths.Value() < 0) {
+    return reply::BadRequest("kills and deaths must not be negative");
   }
   auto saved = s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value());
   if (!saved) return ReplyForStoreError(saved.Err());

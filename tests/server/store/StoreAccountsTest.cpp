@@ -203,11 +203,13 @@ TEST_F(StoreTest, RankingOrdersByScoreThenKillsThenAge) {
   const auto a = MakeAccount("r-a");
   const auto b = MakeAccount("r-b");
   const auto c = MakeAccount("r-c");
-  MakeAccount("r-d");
+  const auto d = MakeAccount("r-d");
   ASSERT_EQ(store->SetProgress("r-a", 5, 0, 100).Value(), WriteOutcome::Applied);
   ASSERT_EQ(store->SetProgress("r-b", 9, 0, 100).Value(), WriteOutcome::Applied);
   ASSERT_EQ(store->SetProgress("r-c", 5, 0, 100).Value(), WriteOutcome::Applied);
-  ASSERT_EQ(store->SetProgress("r-d", 0, 0, 10).Value(), WriteOutcome::Applied);
+  // Penalties can take a score below zero: it is stored and ranks last.
+  ASSERT_EQ(store->SetProgress("r-d", 0, 3, -40).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(Get(d).Score, -40);
   auto top = store->TopPlayers(3);
   ASSERT_TRUE(top.IsOk());
   ASSERT_EQ(top.Value().size(), 3U);
