@@ -167,16 +167,6 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   return reply::StoreError("unexpected coin outcome for a receipt");
 }
 
-bool IsValueKey(std::string_view key) {
-  if (key.empty() || key.size() > limit::ValueKey) return false;
-  for (const char c : key) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
   auto id = AccountNumber(fields);
   if (!id) return reply::BadRequest(id.ErrorText());
@@ -186,8 +176,10 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   auto key = fields.Text(pf::Key, limit::ValueKey);
   auto data = fields.Text(pf::Data, limit::Value);
   if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());
-  if (!IsValueKey(key.Value()))
-    return reply::BadRequest("the key must be 1-64 characters of A-Z a-z 0-9 _ - .");
+  // A key is any text the client's caller chose; it is bound as an SQL
+  // parameter and never sent back, so only the length (above) and what the
+  // store can keep are checked.
+  if (!IsUtf8WithoutNul(key.Value())) return reply::BadRequest("the key is not UTF-8 text");
   std::string value = data.Value();
   if (key.Value() == protocol::MetaDataKey) {
     // The metadata travels inside the user record: store it in the one

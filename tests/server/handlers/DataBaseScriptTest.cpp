@@ -128,7 +128,6 @@ TEST_F(DataBaseScript, KeyValueAndMetadata) {
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", meta, Secret)).Body, "save");
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "lastMap", "Harbour", Secret)).Body, "save");
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", "{not json", Secret)).Status, 400);
-  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "bad key!", "x", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", "a\nb", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id + 1, id, "k", "v", Secret)).Status, 403);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", std::string(20000, 'v'), Secret)).Status,
@@ -139,6 +138,25 @@ TEST_F(DataBaseScript, KeyValueAndMetadata) {
   ASSERT_TRUE(record) << record.ErrorText();
   EXPECT_EQ(record.Value().MetaDataJson.find(' '), std::string::npos);
   EXPECT_NE(record.Value().MetaDataJson.find("\"ClassKit\":2"), std::string::npos);
+}
+
+TEST_F(DataBaseScript, AnyTextKeyIsStoredWithinTheLengthBound) {
+  const std::string stored[] = {"key with spaces!",
+                                "Loadout #2",
+                                "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+                                "a/b:c|d'; --",
+                                std::string(64, 'k'),
+                                "line\nbreak",
+                                ""};
+  for (const std::string& key : stored) {
+    const std::string value = "value of " + std::to_string(key.size());
+    EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, key, value, Secret)).Body, "save") << key;
+    EXPECT_EQ(store->LoadValue(id, key).Value(), std::optional<std::string>(value)) << key;
+  }
+  const std::string refused[] = {std::string(65, 'k'), "bad\xff", std::string("nul\0inside", 10)};
+  for (const std::string& key : refused) {
+    EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, key, "v", Secret)).Status, 400) << key;
+  }
 }
 
 TEST_F(DataBaseScript, FriendList) {
