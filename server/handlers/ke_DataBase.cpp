@@ -76,7 +76,16 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   }
   auto changed = s.store.SetNick(name.Value(), nick.Value());
   if (!changed) return ReplyForStoreError(changed.Err());
-  return changed.Value() == WriteOutcome::Applied ? reply::Token(tok::NickChanged) : NoSuchAccount();
+  switch (changed.Value()) {
+    case NickOutcome::Changed:
+      return reply::Token(tok::NickChanged);
+    case NickOutcome::NotFound:
+      return NoSuchAccount();
+    case NickOutcome::Taken:
+      // The account scripts' code for a name that is taken.
+      return reply::Code(static_cast<std::int32_t>(protocol::LoginErrorCode::UserAlreadyRegister));
+  }
+  return reply::StoreError("unknown nick outcome");
 }
 
 ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
