@@ -85,6 +85,20 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 }
 }  // namespace
 
+bool IsUtf8WithoutNul(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\0') {
+      return false;
+    }
+    const std::size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 bool IsStorableText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);

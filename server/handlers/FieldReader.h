@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/common/Result.h"
 #include "platform/common/FormEncoding.h"
+#include "platform/common/Result.h"
 
 namespace rask::server {
 
@@ -56,6 +56,9 @@ class FieldReader {
   const net::FormFields& fields;
 };
 
+// Valid UTF-8 without NUL: any text the store can keep, for values that
+// never travel back inside a reply line.
+bool IsUtf8WithoutNul(std::string_view text);
 // Valid UTF-8 without "|", NUL, line breaks or other control characters.
 bool IsStorableText(std::string_view text);
 // A user or clan name: 1..maxBytes, storable, no "/" or ":", no space at

@@ -39,8 +39,10 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
   if (!kills || !deaths || !score) {
     return reply::BadRequest(!kills ? kills.ErrorText() : !deaths ? deaths.ErrorText() : score.ErrorText());
   }
-  if (kills.Value() < 0 || deaths.Value() < 0 || score.Value() < 0) {
-    return reply::BadRequest("totals must not be negative");
+  // Penalties can take a score below zero; refusing it would lose the
+  // match's kills and deaths with it.
+  if (kills.Value() < 0 || deaths.Value() < 0) {
+    return reply::BadRequest("kills and deaths must not be negative");
   }
   auto saved = s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value());
   if (!saved) return ReplyForStoreError(saved.Err());
@@ -74,7 +76,16 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   }
   auto changed = s.store.SetNick(name.Value(), nick.Value());
   if (!changed) return ReplyForStoreError(changed.Err());
-  return changed.Value() == WriteOutcome::Applied ? reply::Token(tok::NickChanged) : NoSuchAccount();
+  switch (changed.Value()) {
+    case NickOutcome::Changed:
+      return reply::Token(tok::NickChanged);
+    case NickOutcome::NotFound:
+      return NoSuchAccount();
+    case NickOutcome::Taken:
+      // The account scripts' code for a name that is taken.
+      return reply::Code(static_cast<std::int32_t>(protocol::LoginErrorCode::UserAlreadyRegister));
+  }
+  return reply::StoreError("unknown nick outcome");
 }
 
 ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
@@ -165,16 +176,6 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   return reply::StoreError("unexpected coin outcome for a receipt");
 }
 
-bool IsValueKey(std::string_view key) {
-  if (key.empty() || key.size() > limit::ValueKey) return false;
-  for (const char c : key) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                    c == '-' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
   auto id = AccountNumber(fields);
   if (!id) return reply::BadRequest(id.ErrorText());
@@ -184,8 +185,10 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   auto key = fields.Text(pf::Key, limit::ValueKey);
   auto data = fields.Text(pf::Data, limit::Value);
   if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());
-  if (!IsValueKey(key.Value()))
-    return reply::BadRequest("the key must be 1-64 characters of A-Z a-z 0-9 _ - .");
+  // A key is any text the client's caller chose; it is bound as an SQL
+  // parameter and never sent back, so only the length (above) and what the
+  // store can keep are checked.
+  if (!IsUtf8WithoutNul(key.Value())) return reply::BadRequest("the key is not UTF-8 text");
   std::string value = data.Value();
   if (key.Value() == protocol::MetaDataKey) {
     // The metadata travels inside the user record: store it in the one

@@ -98,6 +98,14 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
   if (existing.Value()) {
     return CodeReply(LoginErrorCode::UserAlreadyRegister);
   }
+  // Judged before the mail goes out; the store judges it again as it creates the account.
+  auto nickHolder = services.store.LookUpNick(nick.Value());
+  if (!nickHolder) {
+    return ReplyForStoreError(nickHolder.Err());
+  }
+  if (nickHolder.Value().Holder != NickHolder::None) {
+    return CodeReply(LoginErrorCode::UserAlreadyRegister);
+  }
 
   auto passwordHash = services.hasher.Hash(password.Value());
   if (!passwordHash) {
@@ -136,6 +144,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     case CreateAccountOutcome::Created:
       return reply::Token(protocol::token::Success);
     case CreateAccountOutcome::NameTaken:
+    case CreateAccountOutcome::NickTaken:
       return CodeReply(LoginErrorCode::UserAlreadyRegister);
     case CreateAccountOutcome::EmailTaken:
       return CodeReply(LoginErrorCode::EmailExist);

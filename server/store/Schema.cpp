@@ -1,5 +1,6 @@
 #include "server/store/Schema.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,26 @@ const std::vector<std::vector<const char*>>& Migrations() {
 
           "CREATE TABLE attempts (bucket TEXT PRIMARY KEY, window_start @BIG@ NOT NULL, hits @BIG@ NOT NULL)",
       },
+      // Version 2: nicks are unique and a support ticket belongs to an account, so a
+      // rename neither hands one's tickets to the next holder of the old nick nor
+      // leaves them behind.
+      {
+          "CREATE INDEX accounts_nick ON accounts (nick)",
+          // The nick when this account alone holds it. Nicks that several accounts
+          // shared before they were unique stay as they are but are held by none:
+          // nobody else can take them, and no request names one of those accounts by them.
+          "ALTER TABLE accounts ADD COLUMN unique_nick TEXT",
+          "UPDATE accounts SET unique_nick = nick WHERE nick <> ''"
+          " AND NOT EXISTS (SELECT 1 FROM accounts b WHERE b.nick = accounts.nick AND b.id <> accounts.id)",
+          "CREATE UNIQUE INDEX accounts_unique_nick ON accounts (unique_nick)",
+
+          // NULL for a ticket filed under a nick that no single account holds: staff
+          // still see and answer it, no player reads it.
+          "ALTER TABLE tickets ADD COLUMN account_id INTEGER",
+          "UPDATE tickets SET account_id = (SELECT a.id FROM accounts a WHERE a.unique_nick = tickets.name)",
+          "DROP INDEX tickets_open",
+          "CREATE INDEX tickets_open ON tickets (account_id, closed, id)",
+      },
   };
   return list;
 }
@@ -176,7 +197,9 @@ Result<int> CurrentSchemaVersion(Connection& conn) {
   return static_cast<int>(rows.First().Int(0));
 }
 
-Status Migrate(Database& db, std::int64_t now) {
+Status Migrate(Database& db, std::int64_t now) { return MigrateTo(db, LatestSchemaVersion(), now); }
+
+Status MigrateTo(Database& db, int version, std::int64_t now) {
   return db.RunExclusive([&](Connection& conn) -> Status {
     const std::string create = ForDialect(
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at @BIG@ NOT "
@@ -190,8 +213,9 @@ Status Migrate(Database& db, std::int64_t now) {
                                                    std::to_string(current) + ", newer than this build's " +
                                                    std::to_string(latest));
     }
-    for (int version = current + 1; version <= latest; ++version) {
-      RASK_TRY(ApplyOne(conn, version, now));
+    const int target = std::min(version, latest);
+    for (int next = current + 1; next <= target; ++next) {
+      RASK_TRY(ApplyOne(conn, next, now));
     }
     return Ok();
   });

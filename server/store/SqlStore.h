@@ -25,7 +25,8 @@ class SqlStore final : public Store {
   Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                    std::int32_t score) override;
   Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) override;
-  Result<WriteOutcome> SetNick(std::string_view name, std::string_view nick) override;
+  Result<NickOutcome> SetNick(std::string_view name, std::string_view nick) override;
+  Result<NickLookup> LookUpNick(std::string_view nick) override;
   Result<WriteOutcome> SaveValue(std::int32_t id, std::string_view key, std::string_view value) override;
   Result<std::optional<std::string>> LoadValue(std::int32_t id, std::string_view key) override;
   Status SetSavedIp(std::int32_t id, std::string_view ip) override;
@@ -47,10 +48,10 @@ class SqlStore final : public Store {
   Result<std::optional<Ban>> FindBan(std::string_view name) override;
   Result<std::vector<Ban>> ListBans() override;
   Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) override;
-  Result<std::int32_t> SubmitTicket(std::string_view name, std::string_view title,
+  Result<std::int32_t> SubmitTicket(std::int32_t accountId, std::string_view title,
                                     std::string_view content) override;
-  Result<std::optional<Ticket>> OpenTicket(std::string_view name) override;
-  Result<WriteOutcome> CloseTicket(std::string_view name, std::int32_t ticketId) override;
+  Result<std::optional<Ticket>> OpenTicket(std::int32_t accountId) override;
+  Result<WriteOutcome> CloseTicket(std::int32_t accountId, std::int32_t ticketId) override;
   Result<WriteOutcome> AnswerTicket(std::int32_t ticketId, std::string_view answer,
                                     std::string_view by) override;
   Result<std::vector<Ticket>> ListTickets(bool openOnly) override;
@@ -127,6 +128,10 @@ class SqlStore final : public Store {
   // Loads an account row and what hangs off it (invitations, metadata, ban flag);
   // where is a fixed condition on "a" with the key as $1.
   Result<std::optional<Account>> LoadAccount(std::string_view where, sql::Value key);
+  // Inside a write: Taken when an account other than self (0 for a new one) has the
+  // nick, with the nick's lock held until the transaction ends; an empty nick is never
+  // taken.
+  static Result<NickOutcome> ClaimNick(sql::Connection& conn, std::string_view nick, std::int32_t self);
   // Appends a ledger line for a change that was just applied.
   Status Ledger(sql::Connection& conn, std::int32_t id, std::int64_t delta, std::int32_t balance,
                 std::string_view cause, std::string_view reference);
@@ -149,7 +154,7 @@ std::string FoldCase(std::string_view text);
 // Lower-case hex SHA-256: how reset keys and verification tokens are kept.
 std::string Sha256Hex(std::string_view text);
 // The lock key of one object of one kind for Connection::LockKey.
-enum class LockKind : std::int64_t { Clan = 1, Email = 2 };
+enum class LockKind : std::int64_t { Clan = 1, Email = 2, Nick = 3 };
 std::int64_t LockKeyOf(LockKind kind, std::int64_t id);
 std::int64_t LockKeyOf(LockKind kind, std::string_view text);
 // Keeps limits of listings sane whatever the caller passes.

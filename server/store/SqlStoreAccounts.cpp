@@ -107,6 +107,8 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
     // must hear "name taken", on which the client signs in.
     RASK_TRY_ASSIGN(const auto taken, conn.Exec("SELECT 1 FROM accounts WHERE name = $1", {account.Name}));
     if (!taken.Empty()) return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
+    RASK_TRY_ASSIGN(const NickOutcome nick, ClaimNick(conn, account.Nick, 0));
+    if (nick == NickOutcome::Taken) return CreateAccountResult{CreateAccountOutcome::NickTaken, 0};
     if (!emailKey.empty()) {
       // Registrations of one address queue here, so the check below holds on every node.
       RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Email, emailKey)));
@@ -118,15 +120,16 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
     }
 
     auto inserted = conn.Exec(
-        "INSERT INTO accounts (name, nick, email, email_key, password_hash, kills, deaths, score, coins,"
-        " saved_ip, email_verified, verify_hash, created_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) RETURNING id",
+        "INSERT INTO accounts (name, nick, unique_nick, email, email_key, password_hash, kills, deaths,"
+        " score, coins, saved_ip, email_verified, verify_hash, created_at)"
+        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) RETURNING id",
         {account.Name, account.Nick, account.Email, emailKey, account.PasswordHash,
          std::int64_t{account.Kills}, std::int64_t{account.Deaths}, std::int64_t{account.Score},
          std::int64_t{account.Coins}, account.SavedIp, std::int64_t{account.EmailVerified ? 1 : 0},
          verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now});
     if (!inserted) {
-      if (conn.LastFailure() == sql::Failure::Unique) {  // a concurrent registration won the name
+      // A concurrent registration won the name (the nick's lock keeps its check true).
+      if (conn.LastFailure() == sql::Failure::Unique) {
         commit = false;
         return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
       }
@@ -173,8 +176,40 @@ Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name,
   return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
 }
 
-Result<WriteOutcome> SqlStore::SetNick(std::string_view name, std::string_view nick) {
-  return WriteChanges("UPDATE accounts SET nick = $2 WHERE name = $1", {name, nick});
+Result<NickOutcome> SqlStore::ClaimNick(Connection& conn, std::string_view nick, std::int32_t self) {
+  if (nick.empty()) return NickOutcome::Changed;
+  // Registrations and renames to one nick queue here, so the check holds on every node.
+  RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Nick, nick)));
+  RASK_TRY_ASSIGN(
+      const auto holders,
+      conn.Exec("SELECT id FROM accounts WHERE nick = $1 AND id <> $2 LIMIT 1", {nick, std::int64_t{self}}));
+  return holders.Empty() ? NickOutcome::Changed : NickOutcome::Taken;
+}
+
+Result<NickOutcome> SqlStore::SetNick(std::string_view name, std::string_view nick) {
+  return Write<NickOutcome>([&](Connection& conn, bool& commit) -> Result<NickOutcome> {
+    RASK_TRY_ASSIGN(const auto found, conn.Exec("SELECT id FROM accounts WHERE name = $1", {name}));
+    if (found.Empty()) return NickOutcome::NotFound;
+    RASK_TRY_ASSIGN(const NickOutcome claimed, ClaimNick(conn, nick, found.First().Int32(0)));
+    if (claimed == NickOutcome::Taken) return claimed;
+    auto changed = conn.Exec("UPDATE accounts SET nick = $2, unique_nick = NULLIF($2, '') WHERE id = $1",
+                             {std::int64_t{found.First().Int32(0)}, nick});
+    if (!changed) {
+      // The unique index has the last word, should a writer ever skip the lock.
+      if (conn.LastFailure() != sql::Failure::Unique) return changed.Err();
+      commit = false;
+      return NickOutcome::Taken;
+    }
+    return NickOutcome::Changed;
+  });
+}
+
+Result<NickLookup> SqlStore::LookUpNick(std::string_view nick) {
+  if (nick.empty()) return NickLookup{};
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne("SELECT id FROM accounts WHERE nick = $1 LIMIT 2", {nick}));
+  if (rows.Empty()) return NickLookup{};
+  if (rows.List.size() > 1) return NickLookup{NickHolder::Shared, 0};
+  return NickLookup{NickHolder::One, rows.First().Int32(0)};
 }
 
 Result<WriteOutcome> SqlStore::SaveValue(std::int32_t id, std::string_view key, std::string_view value) {

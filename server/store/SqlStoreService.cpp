@@ -66,13 +66,14 @@ Ban ReadBan(const sql::Row& row) {
 }
 
 Ticket ReadTicket(const sql::Row& row) {
-  return Ticket{row.Int32(0), row.Text(1), row.Text(2), row.Text(3),    row.Text(4),
-                row.Text(5),  row.Int(6),  row.Int(7),  row.Int(8) != 0};
+  return Ticket{row.Int32(0), row.Int32(1), row.Text(2), row.Text(3), row.Text(4),
+                row.Text(5),  row.Text(6),  row.Int(7),  row.Int(8),  row.Int(9) != 0};
 }
 
 constexpr const char* kBanColumns = "SELECT name, reason, ip, banned_by, date FROM bans ";
 constexpr const char* kTicketColumns =
-    "SELECT id, name, title, content, answer, answered_by, created_at, answered_at, closed FROM tickets ";
+    "SELECT id, COALESCE(account_id, 0), name, title, content, answer, answered_by, created_at, answered_at,"
+    " closed FROM tickets ";
 
 // Old attempt counters are swept now and then by whichever call comes along.
 std::atomic<std::uint64_t> attemptCalls{0};
@@ -123,28 +124,27 @@ Result<std::vector<Ban>> SqlStore::ListBansByAddress(std::string_view ip) {
 
 // ---- Support tickets ----
 
-Result<std::int32_t> SqlStore::SubmitTicket(std::string_view name, std::string_view title,
+Result<std::int32_t> SqlStore::SubmitTicket(std::int32_t accountId, std::string_view title,
                                             std::string_view content) {
-  if (name.empty()) return MakeError(ErrorCode::Invalid, "a ticket needs the user's name");
-  RASK_TRY_ASSIGN(
-      const auto done,
-      db->WriteOne(
-          "INSERT INTO tickets (name, title, content, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
-          {name, title, content, Now()}));
+  RASK_TRY_ASSIGN(const auto done,
+                  db->WriteOne("INSERT INTO tickets (account_id, name, title, content, created_at)"
+                               " SELECT id, nick, $2, $3, $4 FROM accounts WHERE id = $1 RETURNING id",
+                               {std::int64_t{accountId}, title, content, Now()}));
+  if (done.Empty()) return MakeError(ErrorCode::NotFound, "no such account");
   return done.First().Int32(0);
 }
 
-Result<std::optional<Ticket>> SqlStore::OpenTicket(std::string_view name) {
+Result<std::optional<Ticket>> SqlStore::OpenTicket(std::int32_t accountId) {
   RASK_TRY_ASSIGN(const auto rows, db->ReadOne(std::string(kTicketColumns) +
-                                                   "WHERE name = $1 AND closed = 0 ORDER BY id LIMIT 1",
-                                               {name}));
+                                                   "WHERE account_id = $1 AND closed = 0 ORDER BY id LIMIT 1",
+                                               {std::int64_t{accountId}}));
   if (rows.Empty()) return std::optional<Ticket>{};
   return std::optional<Ticket>(ReadTicket(rows.First()));
 }
 
-Result<WriteOutcome> SqlStore::CloseTicket(std::string_view name, std::int32_t ticketId) {
-  return WriteChanges("UPDATE tickets SET closed = 1 WHERE id = $2 AND name = $1 AND closed = 0",
-                      {name, std::int64_t{ticketId}});
+Result<WriteOutcome> SqlStore::CloseTicket(std::int32_t accountId, std::int32_t ticketId) {
+  return WriteChanges("UPDATE tickets SET closed = 1 WHERE id = $2 AND account_id = $1 AND closed = 0",
+                      {std::int64_t{accountId}, std::int64_t{ticketId}});
 }
 
 Result<WriteOutcome> SqlStore::AnswerTicket(std::int32_t ticketId, std::string_view answer,

@@ -86,7 +86,7 @@ struct NewAccount {
   bool AllowSharedEmail = false;  // false: refuse an e-mail another account uses (case-blind)
 };
 
-enum class CreateAccountOutcome { Created, NameTaken, EmailTaken };
+enum class CreateAccountOutcome { Created, NameTaken, NickTaken, EmailTaken };
 struct CreateAccountResult {
   CreateAccountOutcome Outcome = CreateAccountOutcome::Created;
   std::int32_t Id = 0;  // the new account's id when Created
@@ -152,9 +152,28 @@ struct Ban {
   std::int64_t Date = 0;  // Unix seconds; set by the store when 0
 };
 
+// Nicks are unique (exact match); an empty nick is nobody's and never taken.
+enum class NickOutcome {
+  Changed,   // the account now has the nick
+  NotFound,  // no such account
+  Taken,     // another account has the nick; nothing changed
+};
+
+// Who has a nick.
+enum class NickHolder {
+  None,    // no account
+  One,     // exactly one account, AccountId
+  Shared,  // several accounts, which shared it before nicks were unique: none is named by it
+};
+struct NickLookup {
+  NickHolder Holder = NickHolder::None;
+  std::int32_t AccountId = 0;  // when One
+};
+
 struct Ticket {
   std::int32_t Id = 0;
-  std::string Name;
+  std::int32_t AccountId = 0;  // the owner; 0 when filed under a nick no single account held
+  std::string Name;            // the nick it was filed under
   std::string Title;
   std::string Content;
   std::string Answer;  // empty while unanswered
@@ -217,8 +236,9 @@ class Store {
 
   // Accounts.
   // Creates an account; NameTaken when the name exists (exact match, judged first so that
-  // a repeated registration hears "name taken"), EmailTaken when AllowSharedEmail is false
-  // and another account has that e-mail (case-blind). Invalid error for an empty name.
+  // a repeated registration hears "name taken"), NickTaken when another account has the
+  // nick, EmailTaken when AllowSharedEmail is false and another account has that e-mail
+  // (case-blind). Invalid error for an empty name.
   virtual Result<CreateAccountResult> CreateAccount(const NewAccount& account) = 0;
   // The account with exactly this name, or nullopt.
   virtual Result<std::optional<Account>> FindAccountByName(std::string_view name) = 0;
@@ -232,8 +252,10 @@ class Store {
   // Adds seconds (>= 0) to the play time; the new total, or nullopt when no such account.
   // Invalid error for negative seconds or a total beyond 32 bits.
   virtual Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) = 0;
-  // Changes the nick.
-  virtual Result<WriteOutcome> SetNick(std::string_view name, std::string_view nick) = 0;
+  // Changes the nick of the named account; Taken when another account has it.
+  virtual Result<NickOutcome> SetNick(std::string_view name, std::string_view nick) = 0;
+  // Which account the nick names, if any.
+  virtual Result<NickLookup> LookUpNick(std::string_view nick) = 0;
   // Stores a value under a key for the account (the key "meta" is the metadata JSON).
   virtual Result<WriteOutcome> SaveValue(std::int32_t id, std::string_view key, std::string_view value) = 0;
   // The value stored under the key, or nullopt when none (or no such account).
@@ -287,14 +309,15 @@ class Store {
   // The bans whose address equals ip exactly, oldest first.
   virtual Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) = 0;
 
-  // Support tickets.
-  // Stores a new open ticket; its id.
-  virtual Result<std::int32_t> SubmitTicket(std::string_view name, std::string_view title,
+  // Support tickets belong to an account, whatever its nick is later.
+  // Stores a new open ticket of the account, filed under its nick now; its id. NotFound
+  // error when no such account.
+  virtual Result<std::int32_t> SubmitTicket(std::int32_t accountId, std::string_view title,
                                             std::string_view content) = 0;
-  // The user's oldest open ticket (answered or not), or nullopt.
-  virtual Result<std::optional<Ticket>> OpenTicket(std::string_view name) = 0;
-  // Closes the user's own open ticket; NotFound when it is not theirs, not open or absent.
-  virtual Result<WriteOutcome> CloseTicket(std::string_view name, std::int32_t ticketId) = 0;
+  // The account's oldest open ticket (answered or not), or nullopt.
+  virtual Result<std::optional<Ticket>> OpenTicket(std::int32_t accountId) = 0;
+  // Closes the account's own open ticket; NotFound when it is not theirs, not open or absent.
+  virtual Result<WriteOutcome> CloseTicket(std::int32_t accountId, std::int32_t ticketId) = 0;
   // Staff answer (replaces an earlier answer); NotFound when no such open ticket.
   virtual Result<WriteOutcome> AnswerTicket(std::int32_t ticketId, std::string_view answer,
                                             std::string_view by) = 0;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/engine/Log.h"
 #include "protocol/Fields.h"
 #include "protocol/Split.h"
 #include "protocol/UserRecord.h"
@@ -47,6 +48,11 @@ void LoginUserInfo::SetFriends(std::string_view line) {
   // Everything is read and checked first; the record changes only when the
   // whole text is sound.
   RASK_TRY_ASSIGN(protocol::UserRecord record, protocol::ParseUserRecord(data));
+  // Parts read as their defaults still let the player in; the log says why
+  // the invitations or the loadouts look empty.
+  for (const std::string& warning : record.Warnings) {
+    engine::LogWarning(warning);
+  }
   LoginName = std::move(record.LoginName);
   NickName = std::move(record.NickName);
   Kills = record.Kills;

@@ -58,7 +58,9 @@ class LoginUserInfo {
   // coins, address on file, a new purchase record from part 14 and the
   // metadata from part 15 (the new-record metadata when empty). Invalid, with
   // the record left exactly as it was, when the parts are fewer than 16 or
-  // malformed. Clan and IP are the sign-in's to set.
+  // malformed; malformed invitations or metadata are read as none / the
+  // new-record metadata instead, with one warning each in the current
+  // engine's log. Clan and IP are the sign-in's to set.
   ::rask::Status ParseFullData(const std::vector<std::string>& data);
 
   bool IsStaff() const { return UserStatus == Status::Admin || UserStatus == Status::Moderator; }

@@ -5,6 +5,19 @@
 
 namespace rask::protocol {
 
+namespace {
+
+// The token line itself, not an entry that merely mentions the word (a
+// reason such as "result of a review" or a user named "results").
+bool IsTokenLine(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const auto last = line.find_last_not_of(" \t");
+  return line.substr(first, last - first + 1) == token::Result;
+}
+
+}  // namespace
+
 BanListReply ParseBanListReply(std::string_view body) {
   BanListReply reply;
   if (HasToken(body, token::Result)) {
@@ -13,7 +26,7 @@ BanListReply ParseBanListReply(std::string_view body) {
       if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
       }
-      if (line.empty() || HasToken(line, token::Result)) {
+      if (line.empty() || IsTokenLine(line)) {
         continue;
       }
       const auto parts = SplitAt(line, '|');

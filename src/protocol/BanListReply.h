@@ -21,8 +21,9 @@ enum class BanListKind { Listed, Empty, Other };
 
 struct BanListReply {
   BanListKind Kind = BanListKind::Other;
-  // For Listed: every line that is not empty, does not contain "result" and
-  // has at least four "|"-separated parts (further parts are ignored).
+  // For Listed: every line that is not empty, is not the token line "result"
+  // (surrounding blanks allowed) and has at least four "|"-separated parts
+  // (further parts are ignored). An entry may hold the word "result".
   std::vector<BanEntry> Entries;
   // Non-empty lines skipped because they had fewer than four parts.
   int SkippedLines = 0;

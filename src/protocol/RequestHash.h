@@ -11,8 +11,9 @@
 
 namespace rask::protocol {
 
-// MD5 of the text's 7-bit ASCII bytes (every character outside ASCII counts
-// as one "?"), as 32 upper-case hexadecimal digits.
+// MD5 of the 7-bit ASCII of the text's UTF-16 form (every UTF-16 unit
+// outside ASCII counts as one "?", so a character beyond U+FFFF counts as
+// "??"), as 32 upper-case hexadecimal digits.
 std::string Md5Sum(std::string_view text);
 
 // Lower-case Md5Sum of subject + secret: the value of a "hash" field.

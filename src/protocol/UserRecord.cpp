@@ -13,6 +13,10 @@ Error PartError(std::size_t part, std::string_view what) {
   return MakeError(ErrorCode::Invalid, "user record part " + std::to_string(part) + " " + std::string(what));
 }
 
+std::string PartWarning(std::size_t part, std::string_view what) {
+  return "user record part " + std::to_string(part) + " " + std::string(what);
+}
+
 bool PartSafe(std::string_view text) { return text.find('|') == std::string_view::npos; }
 
 }  // namespace
@@ -70,7 +74,11 @@ Result<UserRecord> ParseUserRecord(const std::vector<std::string>& parts) {
     }
     const auto clan = ParseInt32(entry);
     if (!clan) {
-      return PartError(13, "holds an invitation that is not a number");
+      // Half a list would answer invitations the player may never have had.
+      record.ClanInvitations.clear();
+      record.Warnings.push_back(
+          PartWarning(13, "holds an invitation that is not a number: read as no invitations"));
+      break;
     }
     record.ClanInvitations.push_back(*clan);
   }
@@ -84,10 +92,12 @@ Result<UserRecord> ParseUserRecord(const std::vector<std::string>& parts) {
 
   if (!parts[15].empty()) {
     auto meta = ParseMetaData(parts[15]);
-    if (!meta) {
-      return PartError(15, meta.ErrorText());
+    if (meta) {
+      record.MetaData = std::move(meta).Value();
+    } else {
+      record.Warnings.push_back(PartWarning(
+          15, "is malformed metadata (" + meta.ErrorText() + "): read as the new-record metadata"));
     }
-    record.MetaData = std::move(meta).Value();
   }
   record.MetaDataJson = parts[15];
   return record;

@@ -41,9 +41,13 @@ struct UserRecord {
   // Field 14 as sent and decoded.
   std::string PurchasesLine;
   std::vector<ke_ShopPurchase> Purchases;
-  // Field 15 as sent, and read (the new-record defaults when it is empty).
+  // Field 15 as sent, and read (the new-record defaults when it is empty or
+  // malformed).
   std::string MetaDataJson;
   MetaDataFields MetaData;
+  // One line for each part that was malformed and read as its default; the
+  // reader decides where to report them. Empty for a sound record.
+  std::vector<std::string> Warnings;
 
   bool operator==(const UserRecord&) const = default;
 };
@@ -54,9 +58,14 @@ std::vector<std::string> SplitRecordParts(std::string_view text);
 // Reads a record from its parts; part 0 is not read (the caller tested it for
 // "success"). Fails (Invalid, naming the part) when there are fewer than 16
 // parts, a number part (3-8, 10, 12) is not a 32-bit decimal integer, the
-// status is outside 0..3, an invitation is not a number, or the purchases
-// list or the metadata JSON is malformed. Either a whole record or an error:
-// never a half-filled one.
+// status is outside 0..3, or the purchases list is malformed. Either a whole
+// record or an error: never a half-filled one.
+//
+// The invitations (13) and the metadata (15) are player data that one bad
+// stored value would otherwise make unreadable at every later sign-in: an
+// invitation that is not a number gives no invitations, and malformed
+// metadata gives the new-record metadata (MetaDataJson keeps the text as
+// sent); each adds one line to Warnings.
 Result<UserRecord> ParseUserRecord(const std::vector<std::string>& parts);
 Result<UserRecord> ParseUserRecord(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/LoginUserInfo.h"
+#include "platform/engine/Engine.h"
 #include "protocol/UserRecord.h"
 
 namespace rask {
@@ -65,12 +66,11 @@ TEST(LoginUserInfo, MalformedRecordLeavesTheRecordUntouched) {
   LoginUserInfo user;
   ASSERT_TRUE(user.ParseFullData(Parts(Typical)).IsOk());
   const char* malformed[] = {
-      "success|eve|Eve|1|1|1|1|0|9||0||-1||",                          // 15 parts
-      "success|eve|Eve|1|1|1|1|0|x||0||-1|||",                         // ID not a number
-      "success|eve|Eve|1|1|1|1|9|9||0||-1|||",                         // status 9
-      "success|eve|Eve|1|1|1|1|0|9||3000000000||-1|||",                // coins out of range
-      "success|eve|Eve|1|1|1|1|0|9|x/y|0||-1||7-|",                    // purchases malformed
-      "success|eve|Eve|1|1|1|1|0|9|x/y|0||-1|||{\"rawData\":\"no\"}",  // metadata malformed
+      "success|eve|Eve|1|1|1|1|0|9||0||-1||",            // 15 parts
+      "success|eve|Eve|1|1|1|1|0|x||0||-1|||",           // ID not a number
+      "success|eve|Eve|1|1|1|1|9|9||0||-1|||",           // status 9
+      "success|eve|Eve|1|1|1|1|0|9||3000000000||-1|||",  // coins out of range
+      "success|eve|Eve|1|1|1|1|0|9|x/y|0||-1||7-|",      // purchases malformed
   };
   for (const char* text : malformed) {
     EXPECT_FALSE(user.ParseFullData(Parts(text)).IsOk()) << text;
@@ -79,6 +79,27 @@ TEST(LoginUserInfo, MalformedRecordLeavesTheRecordUntouched) {
     EXPECT_EQ(user.FriendList.size(), 2u) << text;
   }
   EXPECT_FALSE(user.ParseFullData({}).IsOk());
+}
+
+TEST(LoginUserInfo, MalformedInvitationsOrMetaDataSignInWithOneWarningEach) {
+  engine::Engine engine;
+  engine::Engine::Scope scope(engine);
+  LoginUserInfo user;
+  ASSERT_TRUE(user.ParseFullData(Parts("success|eve|Eve|1|1|1|1|0|9|x/y|0||-1|3,x|0,3-|{\"rawData\":\"no\"}"))
+                  .IsOk());
+  EXPECT_EQ(user.LoginName, "eve");
+  EXPECT_EQ(user.FriendList, (std::vector<std::string>{"x", "y"}));
+  EXPECT_TRUE(user.ShopData->Owns(ShopItemType::Weapon, 3));
+  ASSERT_TRUE(user.metaData.has_value());
+  EXPECT_EQ(user.metaData->ToString(), ke_UserMetaData{}.ToString());
+
+  std::vector<std::string> warnings;
+  for (const engine::LogLine& line : engine.GetLog().Lines()) {
+    if (line.Level == engine::LogLevel::Warning) warnings.push_back(line.Text);
+  }
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("part 13"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("part 15"), std::string::npos) << warnings[1];
 }
 
 TEST(LoginUserInfo, SetFriendsKeepsTheListForAnEmptyLine) {

@@ -50,6 +50,26 @@ TEST(Md5Sum, UpperCaseHexOfAsciiBytes) {
   EXPECT_EQ(Md5Sum("caf\xc3\xa9"), Md5Sum("caf?"));
 }
 
+TEST(Md5Sum, CharactersBeyondTheBmpFoldPerUtf16Unit) {
+  // A nick with an emoji hashes as the game's UTF-16 text does: a surrogate
+  // pair is two units, so two "?".
+  struct Case {
+    const char* Text;
+    const char* Folded;
+  };
+  const Case cases[] = {
+      {"Ace\xf0\x9f\x94\xa5", "Ace??"},         // U+1F525, one code point, two units
+      {"\xf0\x9f\x98\x80\xe2\x82\xac", "???"},  // U+1F600 then the BMP euro sign
+      {"\xf4\x8f\xbf\xbf!", "??!"},             // U+10FFFF, the last code point
+      {"\xef\xbf\xbf", "?"},                    // U+FFFF, still one unit
+      {"x\xf0\x9f", "x??"},                     // a cut sequence: each bad byte one "?"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Md5Sum(c.Text), Md5Sum(c.Folded)) << c.Folded;
+    EXPECT_EQ(RequestHash(c.Text, "test-secret"), RequestHash(c.Folded, "test-secret")) << c.Folded;
+  }
+}
+
 TEST(RequestHash, LowerCaseMd5OfSubjectThenSecret) {
   // Expected values computed with Python's hashlib.
   EXPECT_EQ(RequestHash("1", "test-secret"), "0a29e32ef2eaa14a486dc3b6c794e401");

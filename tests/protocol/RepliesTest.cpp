@@ -30,12 +30,20 @@ TEST(InitReply, AddressThenOptionalVersion) {
 
 TEST(BanListReply, ClassifiesAndReadsEntries) {
   const BanListReply listed = ParseBanListReply(
-      "result\nbob|cheating|1.2.3.4|Admin\r\n\nshort|line\neve|spam|5.6.7.8|Mod|extra\nresult again|x|y|z\n");
+      "result\nbob|cheating|1.2.3.4|Admin\r\n\nshort|line\neve|spam|5.6.7.8|Mod|extra\n result \r\n");
   EXPECT_EQ(listed.Kind, BanListKind::Listed);
   ASSERT_EQ(listed.Entries.size(), 2u);
   EXPECT_EQ(listed.Entries[0], (BanEntry{"bob", "cheating", "1.2.3.4", "Admin"}));
   EXPECT_EQ(listed.Entries[1], (BanEntry{"eve", "spam", "5.6.7.8", "Mod"}));
   EXPECT_EQ(listed.SkippedLines, 1);
+
+  // Only the token line is skipped: an entry that mentions the word is a ban.
+  const BanListReply mentions =
+      ParseBanListReply("result\nresults|x|y|z\nann|result of a review|9.9.9.9|Admin\nresult|a|b|c\n");
+  ASSERT_EQ(mentions.Entries.size(), 3u);
+  EXPECT_EQ(mentions.Entries[0].User, "results");
+  EXPECT_EQ(mentions.Entries[1], (BanEntry{"ann", "result of a review", "9.9.9.9", "Admin"}));
+  EXPECT_EQ(mentions.Entries[2].User, "result");
 
   EXPECT_EQ(ParseBanListReply("empty").Kind, BanListKind::Empty);
   EXPECT_EQ(ParseBanListReply("<html>500</html>").Kind, BanListKind::Other);
@@ -46,12 +54,14 @@ TEST(BanListReply, ClassifiesAndReadsEntries) {
 TEST(BanListReply, FormatRoundTripsAndKeepsLinesIntact) {
   EXPECT_EQ(FormatBanListReply({}), "empty");
   const std::vector<BanEntry> entries = {{"bob", "multi\nline|reason", "1.2.3.4", "Admin"},
-                                         {"eve", "", "", ""}};
+                                         {"eve", "", "", ""},
+                                         {"resultant", "result of a review", "1.2.3.5", "result"}};
   const BanListReply parsed = ParseBanListReply(FormatBanListReply(entries));
   EXPECT_EQ(parsed.Kind, BanListKind::Listed);
-  ASSERT_EQ(parsed.Entries.size(), 2u);
+  ASSERT_EQ(parsed.Entries.size(), 3u);
   EXPECT_EQ(parsed.Entries[0], (BanEntry{"bob", "multi line reason", "1.2.3.4", "Admin"}));
   EXPECT_EQ(parsed.Entries[1], entries[1]);
+  EXPECT_EQ(parsed.Entries[2], entries[2]);
 }
 
 TEST(SupportCheckReply, OpenTicketOrNone) {

@@ -61,10 +61,7 @@ TEST(UserRecord, MalformedRecordsAreRejectedWhole) {
       {"id empty", "success|bob||0|0|0|0|0|||0||-1|||"},
       {"coins not a number", "success|bob||0|0|0|0|0|7||many||-1|||"},
       {"clan not a number", "success|bob||0|0|0|0|0|7||0||none|||"},
-      {"invitation not a number", "success|bob||0|0|0|0|0|7||0||-1|3,x||"},
       {"purchases malformed", "success|bob||0|0|0|0|0|7||0||-1||7-|"},
-      {"metadata not JSON", "success|bob||0|0|0|0|0|7||0||-1|||{oops"},
-      {"metadata kit not a number", R"(success|bob||0|0|0|0|0|7||0||-1|||{"rawData":{"ClassKit":"2"}})"},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseUserRecord(std::string_view(c.Text));
@@ -72,6 +69,43 @@ TEST(UserRecord, MalformedRecordsAreRejectedWhole) {
     if (!parsed.IsOk()) {
       EXPECT_EQ(parsed.Err().Code, ErrorCode::Invalid) << c.Why;
       EXPECT_FALSE(parsed.ErrorText().empty()) << c.Why;
+    }
+  }
+}
+
+TEST(UserRecord, MalformedInvitationsOrMetaDataAreReadAsDefaultsWithAWarning) {
+  // One bad stored value must not make every later sign-in fail.
+  struct Case {
+    const char* Why;
+    const char* Text;
+    std::vector<std::int32_t> Invitations;
+    MetaDataFields MetaData;
+    std::vector<const char*> WarnedParts;
+  };
+  const Case cases[] = {
+      {"invitation not a number", "success|bob||0|0|0|0|0|7||0||-1|3,x,9||", {}, {}, {"part 13 "}},
+      {"invitation out of range", "success|bob||0|0|0|0|0|7||0||-1|2147483648||", {}, {}, {"part 13 "}},
+      {"metadata not JSON", "success|bob||0|0|0|0|0|7||0||-1|4||{oops", {4}, {}, {"part 15 "}},
+      {"metadata kit not a number",
+       R"(success|bob||0|0|0|0|0|7||0||-1|||{"rawData":{"ClassKit":"2","WeaponsLoadouts":"ak"}})",
+       {},
+       {},
+       {"part 15 "}},
+      {"both", "success|bob||0|0|0|0|0|7||0||-1|x|0,3-|[]", {}, {}, {"part 13 ", "part 15 "}},
+      {"sound", "success|bob||0|0|0|0|0|7||0||-1|3,,9||{}", {3, 9}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseUserRecord(std::string_view(c.Text));
+    ASSERT_TRUE(parsed.IsOk()) << c.Why << ": " << parsed.ErrorText();
+    const UserRecord& r = parsed.Value();
+    EXPECT_EQ(r.LoginName, "bob") << c.Why;
+    EXPECT_EQ(r.ID, 7) << c.Why;
+    EXPECT_EQ(r.ClanInvitations, c.Invitations) << c.Why;
+    EXPECT_EQ(r.MetaData, c.MetaData) << c.Why;
+    EXPECT_EQ(r.MetaDataJson, SplitRecordParts(c.Text)[15]) << c.Why;  // the text as sent
+    ASSERT_EQ(r.Warnings.size(), c.WarnedParts.size()) << c.Why;
+    for (std::size_t i = 0; i < c.WarnedParts.size(); ++i) {
+      EXPECT_NE(r.Warnings[i].find(c.WarnedParts[i]), std::string::npos) << c.Why << ": " << r.Warnings[i];
     }
   }
 }

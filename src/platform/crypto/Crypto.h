@@ -40,7 +40,9 @@ std::string Base64Encode(ByteView bytes);
 // Rejects characters outside the alphabet, wrong padding and wrong lengths.
 Result<Bytes> Base64Decode(std::string_view text);
 
-// UTF-8 text to 7-bit ASCII: every code point outside 0..127 becomes one "?".
+// UTF-8 text to the 7-bit ASCII of its UTF-16 form: every UTF-16 unit
+// outside 0..127 becomes one "?", so a character beyond U+FFFF (a surrogate
+// pair) gives "??". An invalid UTF-8 byte counts as U+FFFD: one "?".
 Bytes ToAscii(std::string_view utf8);
 // UTF-8 text to UTF-16 little-endian without a byte-order mark. Invalid UTF-8
 // sequences become U+FFFD.

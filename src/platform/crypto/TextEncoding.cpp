@@ -78,7 +78,14 @@ Bytes ToAscii(std::string_view utf8) {
   ascii.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t cp = NextCodePoint(utf8, pos);
-    ascii.push_back(cp < 0x80 ? static_cast<std::uint8_t>(cp) : std::uint8_t{'?'});
+    if (cp < 0x80) {
+      ascii.push_back(static_cast<std::uint8_t>(cp));
+    } else {
+      // The game's hashes fold its UTF-16 text, where a character beyond
+      // U+FFFF is two units: two "?", or an emoji in a nick hashes apart.
+      ascii.push_back(std::uint8_t{'?'});
+      if (cp >= 0x10000) ascii.push_back(std::uint8_t{'?'});
+    }
   }
   return ascii;
 }

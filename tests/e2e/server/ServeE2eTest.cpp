@@ -244,5 +244,35 @@ TEST_F(ServeE2e, CommandLinesAndAdmin) {
   }
 }
 
+TEST_F(ServeE2e, RenamedPlayerCannotReadTheOldNicksTicketsAndTakenNicksAreRefused) {
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(Options(), Secret)) << server.Output();
+  Register(server, "uma");
+  Register(server, "vik");
+  const auto rename = [&](const std::string& name, const std::string& nick) {
+    return Post(server, "ke_DataBase", protocol::NickChangeForm(name, nick, Secret)).Body;
+  };
+  const auto check = [&](const std::string& nick) {
+    return Post(server, "ke_Support", protocol::SupportCheckForm(nick, Secret)).Body;
+  };
+  ASSERT_EQ(Post(server, "ke_Support",
+                 protocol::SupportSubmitForm("uma", "Lost coins", "My coins went away after a match", Secret))
+                .Body,
+            "success");
+
+  EXPECT_EQ(rename("vik", "uma"), "3");  // the taken-name code
+  EXPECT_EQ(rename("uma", "Uma2"), "successcn");
+  EXPECT_EQ(rename("vik", "uma"), "successcn");
+  EXPECT_EQ(check("uma"), "none");  // vik, now "uma", reads nothing of uma's
+  EXPECT_NE(check("Uma2").find("My coins went away after a match"), std::string::npos);
+
+  protocol::RegistrationData data;
+  data.UserName = "walt";
+  data.NickName = "Uma2";
+  data.Password = "pw-walt";
+  data.EmailVerification = 1;
+  EXPECT_EQ(Post(server, "ke_RegisterWithEmail", protocol::RegistrationForm(data, Secret)).Body, "3");
+}
+
 }  // namespace
 }  // namespace rask::server::e2e

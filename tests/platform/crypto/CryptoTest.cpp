@@ -219,12 +219,12 @@ TEST(Base64, RejectsInvalidTextAndBadPadding) {
   EXPECT_FALSE(Base64Decode(std::string_view("Zm9v\0\0\0\0", 8)));
 }
 
-TEST(TextEncoding, AsciiReplacesEachNonAsciiCharacterWithOneQuestionMark) {
+TEST(TextEncoding, AsciiReplacesEachNonAsciiUtf16UnitWithOneQuestionMark) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain ASCII ~!", "plain ASCII ~!"},
       {"h\xC3\xA9llo", "h?llo"},            // é: two bytes, one character
       {"\u20AC5", "?5"},                    // €: three bytes
-      {"\xF0\x9F\x98\x80!", "?!"},          // emoji: four bytes
+      {"\xF0\x9F\x98\x80!", "??!"},         // emoji: four bytes, two UTF-16 units
       {std::string("a\xFF") + "b", "a?b"},  // invalid byte
       {std::string("\0x", 2), std::string("\0x", 2)},
   };

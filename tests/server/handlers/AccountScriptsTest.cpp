@@ -67,6 +67,7 @@ TEST_F(AccountScripts, RegistrationRefusals) {
   };
   const std::vector<Case> cases = {
       {"same name", "bob", "B", "", "3"},
+      {"nick taken", "carol", "bobNick", "", "3"},
       {"bad e-mail", "carol", "C", "not-an-address", "4"},
       {"header injection in e-mail", "carol", "C", "c@x.org\r\nBcc: all@x.org", "4"},
       {"e-mail taken (case-blind)", "carol", "C", "BOB@example.org", "5"},
@@ -86,6 +87,18 @@ TEST_F(AccountScripts, RegistrationRefusals) {
     const auto reply = Post("ke_RegisterWithEmail", protocol::RegistrationForm(data, Secret));
     EXPECT_EQ(reply.Body.rfind(c.expected, 0), 0u) << c.what << ": " << reply.Body;
   }
+  // A taken nick is refused before a verification mail goes out.
+  protocol::RegistrationData takenNick;
+  takenNick.UserName = "dora";
+  takenNick.NickName = "bobNick";
+  takenNick.Password = "pw";
+  takenNick.Email = "dora@example.org";
+  takenNick.EmailVerification = 0;
+  const std::size_t mails = Outbox().size();
+  EXPECT_EQ(Post("ke_RegisterWithEmail", protocol::RegistrationForm(takenNick, Secret)).Body, "3");
+  EXPECT_EQ(Outbox().size(), mails);
+  EXPECT_FALSE(store->FindAccountByName("dora").Value().has_value());
+
   // A SQL-looking name is just a name.
   Register("x'); DROP TABLE accounts;--", "pw");
   EXPECT_EQ(MustFind("bob").Name, "bob");

@@ -1,5 +1,7 @@
 // The DataBase script's request kinds, coin-pack receipts included.
 
+#include <tuple>
+
 #include "HandlerFixture.h"
 #include "protocol/CoinPurchaseData.h"
 #include "protocol/FriendList.h"
@@ -45,6 +47,19 @@ TEST_F(DataBaseScript, ProgressPlayTimeAndNick) {
   EXPECT_EQ(a.Nick, "Hanako");
 }
 
+TEST_F(DataBaseScript, NegativeScoreIsSavedWithTheMatchKillsAndDeaths) {
+  for (const std::int32_t score : {-1, -250, INT32_MIN}) {
+    EXPECT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("hana", 3, 9, score, Secret)).Body, "success")
+        << score;
+    const Account a = MustFind("hana");
+    EXPECT_EQ(std::make_tuple(a.Kills, a.Deaths, a.Score), std::make_tuple(3, 9, score));
+  }
+  // The record that the next sign-in reads carries it back.
+  auto record = protocol::ParseUserRecord(Post("ke_Login", protocol::LoginForm("hana", "pw")).Body);
+  ASSERT_TRUE(record) << record.ErrorText();
+  EXPECT_EQ(record.Value().Score, INT32_MIN);
+}
+
 TEST_F(DataBaseScript, RefusalsChangeNothing) {
   struct Case {
     const char* what;
@@ -56,7 +71,8 @@ TEST_F(DataBaseScript, RefusalsChangeNothing) {
       // A repeated field counts with its last value, as PHP reads forms.
       {"progress, hash of another name",
        protocol::ProgressSaveForm("other", 1, 1, 1, Secret).Add("name", "hana"), 403},
-      {"progress, negative", protocol::ProgressSaveForm("hana", -1, 0, 0, Secret), 400},
+      {"progress, negative kills", protocol::ProgressSaveForm("hana", -1, 0, 0, Secret), 400},
+      {"progress, negative deaths", protocol::ProgressSaveForm("hana", 0, -1, 0, Secret), 400},
       {"progress, not a number",
        Form()
            .Add("kills", "7x")
@@ -112,7 +128,6 @@ TEST_F(DataBaseScript, KeyValueAndMetadata) {
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", meta, Secret)).Body, "save");
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "lastMap", "Harbour", Secret)).Body, "save");
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", "{not json", Secret)).Status, 400);
-  EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "bad key!", "x", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", "a\nb", Secret)).Status, 400);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id + 1, id, "k", "v", Secret)).Status, 403);
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "k", std::string(20000, 'v'), Secret)).Status,
@@ -123,6 +138,25 @@ TEST_F(DataBaseScript, KeyValueAndMetadata) {
   ASSERT_TRUE(record) << record.ErrorText();
   EXPECT_EQ(record.Value().MetaDataJson.find(' '), std::string::npos);
   EXPECT_NE(record.Value().MetaDataJson.find("\"ClassKit\":2"), std::string::npos);
+}
+
+TEST_F(DataBaseScript, AnyTextKeyIsStoredWithinTheLengthBound) {
+  const std::string stored[] = {"key with spaces!",
+                                "Loadout #2",
+                                "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+                                "a/b:c|d'; --",
+                                std::string(64, 'k'),
+                                "line\nbreak",
+                                ""};
+  for (const std::string& key : stored) {
+    const std::string value = "value of " + std::to_string(key.size());
+    EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, key, value, Secret)).Body, "save") << key;
+    EXPECT_EQ(store->LoadValue(id, key).Value(), std::optional<std::string>(value)) << key;
+  }
+  const std::string refused[] = {std::string(65, 'k'), "bad\xff", std::string("nul\0inside", 10)};
+  for (const std::string& key : refused) {
+    EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, key, "v", Secret)).Status, 400) << key;
+  }
 }
 
 TEST_F(DataBaseScript, FriendList) {

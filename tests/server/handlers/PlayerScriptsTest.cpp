@@ -49,37 +49,74 @@ TEST_F(PlayerScripts, BanCheckUserCheckAndTheClientsOwnBan) {
 }
 
 TEST_F(PlayerScripts, SupportTicketRoundTrip) {
-  EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body, "none");
-  EXPECT_EQ(
-      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", "bad"))
-          .Status,
-      403);
-  EXPECT_NE(
-      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost|coins", "My coins vanished today", Secret))
-          .Body,
-      "success");
-  EXPECT_EQ(
-      Post("ke_Support", protocol::SupportSubmitForm("Pia", "Lost coins", "My coins vanished today", Secret))
-          .Body,
-      "success");
-  auto check =
-      protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
+  Register("pia", "pw");
+  Register("quinn", "pw");
+  EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("piaNick", Secret)).Body, "none");
+  EXPECT_EQ(Post("ke_Support",
+                 protocol::SupportSubmitForm("piaNick", "Lost coins", "My coins vanished today", "bad"))
+                .Status,
+            403);
+  EXPECT_NE(Post("ke_Support",
+                 protocol::SupportSubmitForm("piaNick", "Lost|coins", "My coins vanished today", Secret))
+                .Body,
+            "success");
+  // A nick that no account has files nothing.
+  EXPECT_NE(Post("ke_Support",
+                 protocol::SupportSubmitForm("Nobody", "Lost coins", "My coins vanished today", Secret))
+                .Body,
+            "success");
+  EXPECT_EQ(Post("ke_Support",
+                 protocol::SupportSubmitForm("piaNick", "Lost coins", "My coins vanished today", Secret))
+                .Body,
+            "success");
+  auto check = protocol::ParseSupportCheckReply(
+      Post("ke_Support", protocol::SupportCheckForm("piaNick", Secret)).Body);
   ASSERT_TRUE(check && check.Value().HasOpenTicket);
   EXPECT_EQ(check.Value().Message, "My coins vanished today");
   EXPECT_EQ(check.Value().Answer, "");
   ASSERT_EQ(
       store->AnswerTicket(check.Value().TicketId, "Refunded.", "Support").ValueOr(WriteOutcome::NotFound),
       WriteOutcome::Applied);
-  check =
-      protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body);
+  check = protocol::ParseSupportCheckReply(
+      Post("ke_Support", protocol::SupportCheckForm("piaNick", Secret)).Body);
   ASSERT_TRUE(check);
   EXPECT_EQ(check.Value().Answer, "Refunded.");
   // Only the ticket's owner can close it.
-  EXPECT_NE(Post("ke_Support", protocol::SupportCloseForm("Quinn", check.Value().TicketId, Secret)).Body,
+  EXPECT_NE(Post("ke_Support", protocol::SupportCloseForm("quinnNick", check.Value().TicketId, Secret)).Body,
             "success");
-  EXPECT_EQ(Post("ke_Support", protocol::SupportCloseForm("Pia", check.Value().TicketId, Secret)).Body,
+  EXPECT_EQ(Post("ke_Support", protocol::SupportCloseForm("piaNick", check.Value().TicketId, Secret)).Body,
             "success");
-  EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("Pia", Secret)).Body, "none");
+  EXPECT_EQ(Post("ke_Support", protocol::SupportCheckForm("piaNick", Secret)).Body, "none");
+}
+
+TEST_F(PlayerScripts, TicketsStayWithTheAccountThroughRenames) {
+  Register("pia", "pw");
+  Register("quinn", "pw");
+  ASSERT_EQ(Post("ke_Support",
+                 protocol::SupportSubmitForm("piaNick", "Lost coins", "My coins vanished today", Secret))
+                .Body,
+            "success");
+  const auto rename = [this](const char* name, const char* nick) {
+    return Post("ke_DataBase", protocol::NickChangeForm(name, nick, Secret)).Body;
+  };
+  const auto checkAs = [this](const char* nick) {
+    return protocol::ParseSupportCheckReply(Post("ke_Support", protocol::SupportCheckForm(nick, Secret)).Body)
+        .Value();
+  };
+  // A rename to a taken nick is refused with the taken-name code.
+  EXPECT_EQ(rename("quinn", "piaNick"), "3");
+  EXPECT_EQ(MustFind("quinn").Nick, "quinnNick");
+  EXPECT_TRUE(checkAs("piaNick").HasOpenTicket);
+
+  // The renamed player keeps her ticket; whoever takes her old nick reads none.
+  EXPECT_EQ(rename("pia", "Pia2"), "successcn");
+  EXPECT_EQ(rename("quinn", "piaNick"), "successcn");
+  EXPECT_FALSE(checkAs("piaNick").HasOpenTicket);
+  const auto mine = checkAs("Pia2");
+  ASSERT_TRUE(mine.HasOpenTicket);
+  EXPECT_EQ(mine.Message, "My coins vanished today");
+  EXPECT_NE(Post("ke_Support", protocol::SupportCloseForm("piaNick", mine.TicketId, Secret)).Body, "success");
+  EXPECT_EQ(Post("ke_Support", protocol::SupportCloseForm("Pia2", mine.TicketId, Secret)).Body, "success");
 }
 
 Form Clan(protocol::ClanType type, const std::string& secret = Secret) {

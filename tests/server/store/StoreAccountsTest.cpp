@@ -58,20 +58,27 @@ TEST_F(StoreTest, RegistrationConflicts) {
   MakeAccount("bob", 0, "bob@example.com");
   struct Case {
     const char* name;
+    const char* nick;
     const char* email;
     bool shared;
     CreateAccountOutcome expected;
   } cases[] = {
-      {"bob", "other@example.com", true, CreateAccountOutcome::NameTaken},
-      {"bob", "bob@example.com", false, CreateAccountOutcome::NameTaken},  // the name wins over the e-mail
-      {"bob2", "BOB@example.COM", false, CreateAccountOutcome::EmailTaken},
-      {"bob3", "BOB@example.COM", true, CreateAccountOutcome::Created},
-      {"bob4", "", false, CreateAccountOutcome::Created},
-      {"bob5", "", false, CreateAccountOutcome::Created},
+      {"bob", "", "other@example.com", true, CreateAccountOutcome::NameTaken},
+      {"bob", "", "bob@example.com", false,
+       CreateAccountOutcome::NameTaken},                                // the name wins over the e-mail
+      {"bob", "bob-nick", "", false, CreateAccountOutcome::NameTaken},  // and over the nick
+      {"bob1", "bob-nick", "bob@example.com", false, CreateAccountOutcome::NickTaken},
+      {"bob2", "", "BOB@example.COM", false, CreateAccountOutcome::EmailTaken},
+      {"bob3", "", "BOB@example.COM", true, CreateAccountOutcome::Created},
+      {"bob4", "", "", false, CreateAccountOutcome::Created},
+      {"bob5", "", "", false, CreateAccountOutcome::Created},          // an empty nick is nobody's
+      {"bob6", "Bob-nick", "", false, CreateAccountOutcome::Created},  // nicks match exactly
+      {"bob7", "Bob-nick", "", false, CreateAccountOutcome::NickTaken},
   };
   for (const auto& c : cases) {
     NewAccount account;
     account.Name = c.name;
+    account.Nick = c.nick;
     account.Email = c.email;
     account.AllowSharedEmail = c.shared;
     auto created = store->CreateAccount(account);
@@ -107,11 +114,67 @@ TEST_F(StoreTest, RacingRegistrationsOfOneNameAndOneEmailCreateOne) {
   EXPECT_EQ(emailWins.load(), 1);
 }
 
+TEST_F(StoreTest, RacingRegistrationsAndRenamesToOneNickGiveItToOne) {
+  auto second = Open();
+  for (int t = 0; t < 8; ++t) MakeAccount("renamer" + std::to_string(t));
+  std::atomic<int> wins{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      Store& s = (t % 2 == 0) ? *store : *second;
+      if (t < 8) {
+        if (s.SetNick("renamer" + std::to_string(t), "Prize").ValueOr(NickOutcome::NotFound) ==
+            NickOutcome::Changed) {
+          ++wins;
+        }
+        return;
+      }
+      NewAccount account;
+      account.Name = "newcomer" + std::to_string(t);
+      account.Nick = "Prize";
+      auto created = s.CreateAccount(account);
+      if (created && created.Value().Outcome == CreateAccountOutcome::Created) ++wins;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wins.load(), 1);
+  EXPECT_EQ(store->LookUpNick("Prize").Value().Holder, NickHolder::One);
+}
+
+TEST_F(StoreTest, NicksAreUniqueAcrossRenames) {
+  const auto carol = MakeAccount("carol");
+  const auto dave = MakeAccount("dave");
+  struct Case {
+    const char* name;
+    const char* nick;
+    NickOutcome expected;
+  } cases[] = {
+      {"carol", "dave-nick", NickOutcome::Taken},
+      {"carol", "carol-nick", NickOutcome::Changed},  // one's own nick again
+      {"carol", "Caz", NickOutcome::Changed},
+      {"dave", "Caz", NickOutcome::Taken},
+      {"dave", "carol-nick", NickOutcome::Changed},  // freed by carol's rename
+      {"ghost", "Ghosty", NickOutcome::NotFound},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store->SetNick(c.name, c.nick).Value(), c.expected) << c.name << " to " << c.nick;
+  }
+  EXPECT_EQ(Get(carol).Nick, "Caz");
+  EXPECT_EQ(Get(dave).Nick, "carol-nick");
+  const auto lookUp = [this](const char* nick) { return store->LookUpNick(nick).Value(); };
+  EXPECT_EQ(lookUp("Caz").Holder, NickHolder::One);
+  EXPECT_EQ(lookUp("Caz").AccountId, carol);
+  EXPECT_EQ(lookUp("carol-nick").AccountId, dave);
+  EXPECT_EQ(lookUp("dave-nick").Holder, NickHolder::None);
+  EXPECT_EQ(lookUp("caz").Holder, NickHolder::None);
+  EXPECT_EQ(lookUp("").Holder, NickHolder::None);
+}
+
 TEST_F(StoreTest, UpdatesOfAMissingAccountReportIt) {
   EXPECT_EQ(store->SetPasswordHash(999, "x").Value(), WriteOutcome::NotFound);
   EXPECT_EQ(store->SetProgress("ghost", 1, 2, 3).Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->AddPlayTime("ghost", 5).Value().has_value());
-  EXPECT_EQ(store->SetNick("ghost", "n").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store->SetNick("ghost", "n").Value(), NickOutcome::NotFound);
   EXPECT_EQ(store->SaveValue(999, "meta", "{}").Value(), WriteOutcome::NotFound);
   EXPECT_FALSE(store->LoadValue(999, "meta").Value().has_value());
   EXPECT_EQ(store->SetSavedIp(999, "1.2.3.4").Err().Code, ErrorCode::NotFound);
@@ -131,7 +194,7 @@ TEST_F(StoreTest, ProgressPlayTimeNickValuesAndFriends) {
   auto beyond = store->AddPlayTime("carol", 1);  // refused, total unchanged
   EXPECT_FALSE(beyond.IsOk());
   EXPECT_FALSE(store->AddPlayTime("carol", -5).IsOk());
-  ASSERT_EQ(store->SetNick("carol", "Caz").Value(), WriteOutcome::Applied);
+  ASSERT_EQ(store->SetNick("carol", "Caz").Value(), NickOutcome::Changed);
   ASSERT_EQ(store->SetStatus("carol", AccountStatus::Moderator).Value(), WriteOutcome::Applied);
   ASSERT_TRUE(store->SetSavedIp(id, "192.168.1.9").IsOk());
   ASSERT_EQ(store->SetFriends(id, {"dave", "", "e/ve|x"}).Value(), WriteOutcome::Applied);
@@ -203,11 +266,13 @@ TEST_F(StoreTest, RankingOrdersByScoreThenKillsThenAge) {
   const auto a = MakeAccount("r-a");
   const auto b = MakeAccount("r-b");
   const auto c = MakeAccount("r-c");
-  MakeAccount("r-d");
+  const auto d = MakeAccount("r-d");
   ASSERT_EQ(store->SetProgress("r-a", 5, 0, 100).Value(), WriteOutcome::Applied);
   ASSERT_EQ(store->SetProgress("r-b", 9, 0, 100).Value(), WriteOutcome::Applied);
   ASSERT_EQ(store->SetProgress("r-c", 5, 0, 100).Value(), WriteOutcome::Applied);
-  ASSERT_EQ(store->SetProgress("r-d", 0, 0, 10).Value(), WriteOutcome::Applied);
+  // Penalties can take a score below zero: it is stored and ranks last.
+  ASSERT_EQ(store->SetProgress("r-d", 0, 3, -40).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(Get(d).Score, -40);
   auto top = store->TopPlayers(3);
   ASSERT_TRUE(top.IsOk());
   ASSERT_EQ(top.Value().size(), 3U);

@@ -42,27 +42,31 @@ TEST_F(StoreTest, BansByNameAndAddress) {
 }
 
 TEST_F(StoreTest, SupportTicketLifecycle) {
-  auto first = store->SubmitTicket("quinn", "Lost coins", "After the match my coins went away");
-  auto second = store->SubmitTicket("quinn", "Also", "one more");
-  auto foreign = store->SubmitTicket("rita", "Hi", "hello");
+  const auto quinn = MakeAccount("quinn");
+  const auto rita = MakeAccount("rita");
+  auto first = store->SubmitTicket(quinn, "Lost coins", "After the match my coins went away");
+  auto second = store->SubmitTicket(quinn, "Also", "one more");
+  auto foreign = store->SubmitTicket(rita, "Hi", "hello");
   ASSERT_TRUE(first.IsOk() && second.IsOk() && foreign.IsOk());
-  EXPECT_FALSE(store->SubmitTicket("", "t", "c").IsOk());
+  EXPECT_EQ(store->SubmitTicket(999, "t", "c").Err().Code, ErrorCode::NotFound);
 
-  auto open = store->OpenTicket("quinn").Value();
+  auto open = store->OpenTicket(quinn).Value();
   ASSERT_TRUE(open.has_value());
   EXPECT_EQ(open->Id, first.Value());  // the oldest open one comes first
+  EXPECT_EQ(open->AccountId, quinn);
+  EXPECT_EQ(open->Name, "quinn-nick");  // filed under the nick of the time
   EXPECT_EQ(open->Content, "After the match my coins went away");
   EXPECT_TRUE(open->Answer.empty());
 
   ASSERT_EQ(store->AnswerTicket(first.Value(), "Refunded.", "staff1").Value(), WriteOutcome::Applied);
-  EXPECT_EQ(store->OpenTicket("quinn").Value()->Answer, "Refunded.");
+  EXPECT_EQ(store->OpenTicket(quinn).Value()->Answer, "Refunded.");
   EXPECT_EQ(store->AnswerTicket(999, "x", "staff1").Value(), WriteOutcome::NotFound);
 
-  EXPECT_EQ(store->CloseTicket("rita", first.Value()).Value(), WriteOutcome::NotFound);  // not hers
-  EXPECT_EQ(store->CloseTicket("quinn", first.Value()).Value(), WriteOutcome::Applied);
-  EXPECT_EQ(store->CloseTicket("quinn", first.Value()).Value(), WriteOutcome::NotFound);  // already closed
+  EXPECT_EQ(store->CloseTicket(rita, first.Value()).Value(), WriteOutcome::NotFound);  // not hers
+  EXPECT_EQ(store->CloseTicket(quinn, first.Value()).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store->CloseTicket(quinn, first.Value()).Value(), WriteOutcome::NotFound);  // already closed
   EXPECT_EQ(store->AnswerTicket(first.Value(), "late", "staff1").Value(), WriteOutcome::NotFound);
-  EXPECT_EQ(store->OpenTicket("quinn").Value()->Id, second.Value());
+  EXPECT_EQ(store->OpenTicket(quinn).Value()->Id, second.Value());
 
   EXPECT_EQ(store->ListTickets(false).Value().size(), 3U);
   EXPECT_EQ(store->ListTickets(true).Value().size(), 2U);
@@ -70,7 +74,21 @@ TEST_F(StoreTest, SupportTicketLifecycle) {
   ASSERT_TRUE(closed.has_value());
   EXPECT_TRUE(closed->Closed);
   EXPECT_EQ(closed->AnsweredBy, "staff1");
-  EXPECT_FALSE(store->OpenTicket("nobody").Value().has_value());
+  EXPECT_FALSE(store->OpenTicket(999).Value().has_value());
+}
+
+TEST_F(StoreTest, TicketsFollowTheAccountThroughARename) {
+  const auto quinn = MakeAccount("quinn");
+  const auto ticket = store->SubmitTicket(quinn, "Lost coins", "After the match my coins went away");
+  ASSERT_TRUE(ticket.IsOk());
+  ASSERT_EQ(store->SetNick("quinn", "Q").Value(), NickOutcome::Changed);
+  // The old nick's next holder has no tickets; the renamed player keeps hers.
+  const auto next = MakeAccount("next");
+  ASSERT_EQ(store->SetNick("next", "quinn-nick").Value(), NickOutcome::Changed);
+  EXPECT_FALSE(store->OpenTicket(next).Value().has_value());
+  ASSERT_TRUE(store->OpenTicket(quinn).Value().has_value());
+  EXPECT_EQ(store->OpenTicket(quinn).Value()->Id, ticket.Value());
+  EXPECT_EQ(store->CloseTicket(next, ticket.Value()).Value(), WriteOutcome::NotFound);
 }
 
 TEST_F(StoreTest, ResetKeyIsBoundSingleUseAndExpires) {

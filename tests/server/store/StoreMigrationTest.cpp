@@ -1,0 +1,81 @@
+// A database that an older build filled, migrated to the latest schema, on
+// every backend.
+#include <utility>
+
+#include "server/store/PostgresDatabase.h"
+#include "server/store/Schema.h"
+#include "server/store/SqliteDatabase.h"
+#include "server/store/StoreFixture.h"
+
+namespace rask::server::testing {
+namespace {
+
+Result<std::unique_ptr<sql::Database>> OpenRaw(const std::string& url) {
+  if (url.rfind("sqlite:", 0) == 0) return sql::OpenSqlite(sql::SqliteOptions{url.substr(7)});
+  return sql::OpenPostgres(sql::PostgresOptions{url, 2});
+}
+
+// Nicks were not unique and tickets were filed under a nick at version 1.
+TEST(StoreMigration, TicketsMoveToTheOneAccountWithTheirNick) {
+  std::string why;
+  const auto url = FreshStoreUrl(why);
+  if (!url) GTEST_SKIP() << why;
+  {
+    auto raw = OpenRaw(*url);
+    ASSERT_TRUE(raw) << raw.ErrorText();
+    sql::Database& db = *raw.Value();
+    ASSERT_TRUE(sql::MigrateTo(db, 1, 1000).IsOk());
+    const std::pair<const char*, const char*> accounts[] = {
+        {"ann", "Ann"}, {"bea", "Shared"}, {"cyd", "Shared"}, {"dee", ""}};
+    for (const auto& [name, nick] : accounts) {
+      ASSERT_TRUE(db.WriteOne("INSERT INTO accounts (name, nick, email, email_key, password_hash, created_at)"
+                              " VALUES ($1, $2, '', '', 'x', 1000)",
+                              {std::string_view(name), std::string_view(nick)})
+                      .IsOk());
+    }
+    const std::pair<const char*, const char*> tickets[] = {
+        {"Ann", "mine"}, {"Shared", "whose?"}, {"Gone", "nobody now"}};
+    for (const auto& [nick, content] : tickets) {
+      ASSERT_TRUE(db.WriteOne("INSERT INTO tickets (name, title, content, created_at)"
+                              " VALUES ($1, 'title', $2, 1000)",
+                              {std::string_view(nick), std::string_view(content)})
+                      .IsOk());
+    }
+  }
+  auto opened = MakeStore(*url);
+  ASSERT_TRUE(opened) << opened.ErrorText();
+  Store& store = *opened.Value();
+  EXPECT_EQ(store.GetSchemaStatus().Value().Version, sql::LatestSchemaVersion());
+  const auto id = [&store](const char* name) { return store.FindAccountByName(name).Value()->Id; };
+
+  // The one account that had the nick owns its tickets; a nick several
+  // accounts shared, or nobody has, leaves its ticket to the staff alone.
+  const auto ann = store.OpenTicket(id("ann")).Value();
+  ASSERT_TRUE(ann.has_value());
+  EXPECT_EQ(ann->Content, "mine");
+  EXPECT_EQ(ann->AccountId, id("ann"));
+  EXPECT_FALSE(store.OpenTicket(id("bea")).Value().has_value());
+  EXPECT_FALSE(store.OpenTicket(id("cyd")).Value().has_value());
+  const auto all = store.ListTickets(true).Value();
+  ASSERT_EQ(all.size(), 3U);
+  EXPECT_EQ(all[1].AccountId, 0);
+  EXPECT_EQ(all[2].AccountId, 0);
+
+  // A shared nick names nobody and nobody else takes it; once one holder
+  // renames, the other holds it alone.
+  EXPECT_EQ(store.LookUpNick("Ann").Value().AccountId, id("ann"));
+  EXPECT_EQ(store.LookUpNick("Shared").Value().Holder, NickHolder::Shared);
+  NewAccount newcomer;
+  newcomer.Name = "eve";
+  newcomer.Nick = "Shared";
+  EXPECT_EQ(store.CreateAccount(newcomer).Value().Outcome, CreateAccountOutcome::NickTaken);
+  EXPECT_EQ(store.SetNick("ann", "Shared").Value(), NickOutcome::Taken);
+  EXPECT_EQ(store.SetNick("cyd", "Shared").Value(), NickOutcome::Taken);
+  EXPECT_EQ(store.SetNick("bea", "Bea").Value(), NickOutcome::Changed);
+  EXPECT_EQ(store.SetNick("cyd", "Shared").Value(), NickOutcome::Changed);
+  EXPECT_EQ(store.LookUpNick("Shared").Value().AccountId, id("cyd"));
+  EXPECT_EQ(store.SetNick("dee", "Ann").Value(), NickOutcome::Taken);
+}
+
+}  // namespace
+}  // namespace rask::server::testing
