@@ -10,9 +10,24 @@ if(RASK_WERROR)
   list(APPEND RASK_WARNINGS -Werror)
 endif()
 
+# Sanitizer and fuzzing instrumentation, on every target alike: a report is
+# only as good as the code it sees.
 set(RASK_SAN_FLAGS)
-if(RASK_SANITIZE)
-  set(RASK_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+if(RASK_SANITIZE STREQUAL "address")
+  set(RASK_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(RASK_SANITIZE STREQUAL "thread")
+  set(RASK_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT RASK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "RASK_SANITIZE is \"${RASK_SANITIZE}\": use address, thread or nothing")
+endif()
+if(RASK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "RASK_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  # Coverage feedback from the libraries too, not only from the fuzz targets.
+  # The function check stays off: clang 14 cannot emit its prologue data next
+  # to the fuzzer's coverage sections in coroutine code.
+  list(APPEND RASK_SAN_FLAGS -fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
 function(rask_target_defaults target)
@@ -28,7 +43,7 @@ function(rask_module)
   add_library(${M_NAME} STATIC ${M_SOURCES})
   rask_target_defaults(${M_NAME})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
-  if(RASK_SANITIZE)
+  if(RASK_SAN_FLAGS)
     target_link_options(${M_NAME} INTERFACE ${RASK_SAN_FLAGS})
   endif()
 endfunction()

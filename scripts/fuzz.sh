@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (tests/fuzz/*/Fuzz_<name>.cpp) with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer, every library instrumented
-# for coverage, into build-fuzz/ (or $RASK_FUZZ_BUILD_DIR); then runs each for
-# $RASK_FUZZ_SECONDS seconds (default 8), $RASK_FUZZ_JOBS at a time (default
-# 2), on a temporary copy of its seed corpus so the committed one stays as it
-# is. Files under tests/fuzz/<area>/regressions/<name>/ are replayed as part
-# of the corpus. Fails on any crash, leak, hang or sanitizer report; the
-# failing inputs are kept in <build>/fuzz-artifacts/.
+# Builds the libFuzzer targets (tests/fuzz/*/Fuzz_<name>.cpp) in the clang
+# AddressSanitizer and UndefinedBehaviorSanitizer build (RASK_SANITIZE=address,
+# RASK_FUZZ=ON: every library instrumented for coverage), build-asan/ (or
+# $RASK_FUZZ_BUILD_DIR), which scripts/sanitize.sh address shares; then runs
+# each for $RASK_FUZZ_SECONDS seconds (default 8), $RASK_FUZZ_JOBS at a time
+# (default 2), on a temporary copy of its seed corpus so the committed one
+# stays as it is. Files under tests/fuzz/<area>/regressions/<name>/ are
+# replayed as part of the corpus. Fails on any crash, leak, hang or sanitizer
+# report; the failing inputs are kept in <build>/fuzz-artifacts/.
 # Arguments name targets (e.g. "form_decode"); none runs them all.
-# --build-only configures and builds without running (CI then builds the unit
-# tests in the same folder and runs them under the same sanitizers).
+# --build-only configures and builds without running.
 set -euo pipefail
 build_only=0
 if [[ ${1:-} == --build-only ]]; then
@@ -17,7 +17,7 @@ if [[ ${1:-} == --build-only ]]; then
   shift
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${RASK_FUZZ_BUILD_DIR:-$root/build-fuzz}
+build_dir=${RASK_FUZZ_BUILD_DIR:-$root/build-asan}
 seconds=${RASK_FUZZ_SECONDS:-8}
 jobs=${RASK_FUZZ_JOBS:-2}
 start=$(date +%s)
@@ -37,14 +37,7 @@ else
   mapfile -t names < <(printf '%s\n' "${!area_of[@]}" | sort)
 fi
 
-# -O1 with line tables keeps the build quick and the reports readable;
-# without NDEBUG the project's assertions stay armed.
-san="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRASK_WERROR=ON \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DRASK_BUILD_BENCH=OFF -DRASK_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_C_FLAGS=$san" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-  >/dev/null
+"$root/scripts/configure_sanitized.sh" address "$build_dir"
 cmake --build "$build_dir" -j "${RASK_JOBS:-$(nproc)}" --target "${names[@]/#/fuzz_}"
 built=$(date +%s)
 if ((build_only)); then
