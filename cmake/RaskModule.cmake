@@ -48,10 +48,17 @@ function(rask_module)
   endif()
 endfunction()
 
+include(GoogleTest)
+
 # rask_test(NAME <target> SOURCES <files...> DEPS <targets...> [TIMEOUT s] [LABELS l...])
-# One GoogleTest binary registered as one CTest test with a time limit.
+# One GoogleTest binary; CTest runs each of its cases as a test of its own,
+# named <target>.<Suite>.<Case>, each with the time limit.
 # Label "unit" marks tests that need no outside process (run under the sanitizers);
-# "e2e" tests start real servers on loopback.
+# "e2e" tests start real servers on loopback. Every test is also labelled with
+# its folder under tests/ ("platform/" left out): the top folder ("server",
+# "net", "engine", "e2e") and, when deeper, the whole path ("server/store",
+# "e2e/server"). Each label has a target tests_<label> ("/" as "_") that
+# builds the tests carrying it.
 function(rask_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -60,13 +67,38 @@ function(rask_test)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(area AND NOT area MATCHES "^\\.\\.")
+    string(REGEX REPLACE "^platform/" "" area "${area}")
+    string(REGEX REPLACE "/.*" "" top "${area}")
+    list(APPEND T_LABELS ${top} ${area})
+  endif()
+  list(REMOVE_DUPLICATES T_LABELS)
+
   add_executable(${T_NAME} ${T_SOURCES})
   rask_target_defaults(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
-    ENVIRONMENT "RASK_SOURCE_DIR=${PROJECT_SOURCE_DIR};RASK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  foreach(label IN LISTS T_LABELS)
+    string(REPLACE "/" "_" group tests_${label})
+    if(NOT TARGET ${group})
+      add_custom_target(${group})
+    endif()
+    add_dependencies(${group} ${T_NAME})
+  endforeach()
+
+  # The case list is read from the built binary. List-valued properties do not
+  # survive gtest_discover_tests' PROPERTIES, so a second file, read by CTest
+  # after the discovered list, sets them on every case.
+  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." TEST_LIST ${T_NAME}_CASES
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  file(WRITE ${properties_file}
+    "if(${T_NAME}_CASES)\n"
+    "  set_tests_properties(\${${T_NAME}_CASES} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS \"${T_LABELS}\"\n"
+    "    ENVIRONMENT \"RASK_SOURCE_DIR=${PROJECT_SOURCE_DIR};RASK_BINARY_DIR=${PROJECT_BINARY_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 # rask_bench(NAME <target> SOURCES <files...> DEPS <targets...>)

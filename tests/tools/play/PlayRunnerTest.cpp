@@ -2,6 +2,7 @@
 // summary filled, and a fatal finding stopping everyone at once.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -16,8 +17,11 @@ namespace {
 class RunLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("rask-play-runner-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // Cases run in parallel processes whose heaps may hand out the same addresses (sanitizer
+    // builds do): the pid keeps their folders apart.
+    folder =
+        std::filesystem::temp_directory_path() / ("rask-play-runner-test-" + std::to_string(getpid()) + "-" +
+                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }

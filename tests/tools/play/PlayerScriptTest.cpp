@@ -2,6 +2,7 @@
 // the same stored settings, unexpected replies, and how paths are chosen.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -43,8 +44,11 @@ Status InstallTinyGame(PlayerSession&, engine::Engine& engine) {
 class ScriptedPlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("rask-play-script-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // Cases run in parallel processes whose heaps may hand out the same addresses (sanitizer
+    // builds do): the pid keeps their folders apart.
+    folder =
+        std::filesystem::temp_directory_path() / ("rask-play-script-test-" + std::to_string(getpid()) + "-" +
+                                                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
