@@ -6,6 +6,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 reports false positives inside coroutine frames and libstdc++ headers.
   list(APPEND RASK_WARNINGS -Wno-maybe-uninitialized -Wno-null-dereference)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 at -O3 takes "text" + std::string&& inlined from libstdc++ for an overlapping memcpy.
+  list(APPEND RASK_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(RASK_WERROR)
   list(APPEND RASK_WARNINGS -Werror)
 endif()
