@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need,
-# when they are missing. Safe to run again.
+# Installs the Debian packages one kind of work needs, when they are missing:
+#   scripts/setup.sh demo    build and run the rask command (scripts/play.sh)
+#   scripts/setup.sh test    and build and run every test, the sanitizer and
+#                            fuzz builds and the checks of .ci/run (the default)
+#   scripts/setup.sh bench   and run the load benchmark (bench/server/run_load.sh)
+# Safe to run again; works as root or as a user who may sudo. apt's output is
+# shown only when it fails.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libssl-dev libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libmicrohttpd-dev libargon2-dev libpq-dev postgresql libcli11-dev
-  python3 python3-cryptography wrk nginx
+# What building rask takes: the compiler and build tools, and the libraries it links.
+demo_packages=(
+  build-essential cmake ninja-build pkg-config
+  libssl-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev
+  libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev
 )
+# The tests and benchmarks, clang with its sanitizer and libFuzzer runtimes,
+# the format check, the PostgreSQL server the store tests start, the openssl
+# command that makes a test certificate, and Python for the scripts.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev clang-format
+  postgresql openssl python3 python3-cryptography
+)
+# The load generator and the static-file server the load benchmark compares against.
+bench_packages=(wrk nginx)
+
+case ${1:-test} in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  bench) packages=("${demo_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [demo|test|bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,18 +38,31 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
 if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}"
-sudo_cmd=()
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
+  if ! command -v sudo >/dev/null; then
+    echo "setup: missing ${missing[*]}; run this as root or install sudo" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+  # Ask for the password now, while the terminal is still ours.
+  sudo -v
 fi
-export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+log=$(mktemp "${TMPDIR:-/tmp}/rask-setup.XXXXXX")
+trap 'rm -f "$log"' EXIT
+# sudo clears the environment, so the non-interactive front end is passed through env.
+apt_get() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@" >>"$log" 2>&1; }
+
+echo "setup: installing ${missing[*]}"
+# Package lists may be missing (a fresh image) or stale: refresh them only when the install fails.
+if ! apt_get install --no-install-recommends "${missing[@]}"; then
+  if ! { apt_get update && apt_get install --no-install-recommends "${missing[@]}"; }; then
+    cat "$log" >&2
+    echo "setup: apt-get failed (its output is above)" >&2
+    exit 1
+  fi
 fi
