@@ -32,13 +32,19 @@ if [[ $version != *"version 14."* ]]; then
   echo "check_format: warning: $version is not clang-format 14; its layout may differ from CI's" >&2
 fi
 
-# Tracked and new files alike, so a file not yet added is checked too;
-# ignored ones (build folders) are not.
+# In a git checkout: tracked and new files alike, so a file not yet added is
+# checked too, and ignored ones are not. Elsewhere (an exported tree): every file.
+list_files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard -- src server tools tests bench
+  else
+    find src server tools tests bench -type f -print0
+  fi
+}
 files=()
 while IFS= read -r -d '' file; do
   [[ -f $file ]] && files+=("$file")
-done < <(git ls-files -z --cached --others --exclude-standard -- src server tools tests bench |
-  grep -zE '\.(cpp|cc|cxx|h|hh|hpp|ipp|inl)$' | sort -zu)
+done < <(list_files | grep -zE '\.(cpp|cc|cxx|h|hh|hpp|ipp|inl)$' | sort -zu)
 if ((${#files[@]} == 0)); then
   echo "check_format: no C++ files found" >&2
   exit 2
