@@ -64,7 +64,8 @@ Result<std::string> BanAccount(Store& store, const BanOrder& order) {
 Result<std::string> UnbanAccount(Store& store, const std::string& name) {
   auto removed = store.RemoveBan(name);
   if (!removed) return FromStore(removed.Err());
-  if (removed.Value() == WriteOutcome::NotFound) return MakeError(ErrorCode::NotFound, name + " is not banned");
+  if (removed.Value() == WriteOutcome::NotFound)
+    return MakeError(ErrorCode::NotFound, name + " is not banned");
   return "unbanned " + name + "\n";
 }
 
@@ -99,7 +100,8 @@ Result<std::string> AnswerTicket(Store& store, std::int32_t id, const std::strin
   if (auto checked = CheckShownText(by, "--by", limit::Name); !checked) return checked.Err();
   auto answered = store.AnswerTicket(id, text, by);
   if (!answered) return FromStore(answered.Err());
-  if (answered.Value() == WriteOutcome::NotFound) return MakeError(ErrorCode::NotFound, "no open ticket #" + std::to_string(id));
+  if (answered.Value() == WriteOutcome::NotFound)
+    return MakeError(ErrorCode::NotFound, "no open ticket #" + std::to_string(id));
   return "answered ticket #" + std::to_string(id) + "\n";
 }
 

@@ -1,13 +1,13 @@
 #include "profile/ke_UserProfile.h"
 
 #include "backend/SceneIndex.h"
+#include "backend/ke_ClanRecord.h"
 #include "backend/ke_DataBaseUtils.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
 #include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/framework/lobby/ke_RankingWindow.h"
-#include "backend/ke_ClanRecord.h"
 
 namespace rask {
 

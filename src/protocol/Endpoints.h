@@ -31,19 +31,19 @@ enum class Script : std::int32_t {
 inline constexpr std::size_t ScriptCount = 14;
 
 inline constexpr std::array<std::string_view, ScriptCount> DefaultScriptNames = {"ke_Login",
-                                                                        "ke_RegisterWithEmail",
-                                                                        "ke_DataBase",
-                                                                        "ke_Ranking",
-                                                                        "ke_Init",
-                                                                        "ke_BanList",
-                                                                        "ke_Ban",
-                                                                        "ke_ResetPassword",
-                                                                        "ke_ChangePassword",
-                                                                        "ke_RequestUser",
-                                                                        "ke_Support",
-                                                                        "ke_DatabaseCreator",
-                                                                        "ke_Clan",
-                                                                        "ke_Shop"};
+                                                                                 "ke_RegisterWithEmail",
+                                                                                 "ke_DataBase",
+                                                                                 "ke_Ranking",
+                                                                                 "ke_Init",
+                                                                                 "ke_BanList",
+                                                                                 "ke_Ban",
+                                                                                 "ke_ResetPassword",
+                                                                                 "ke_ChangePassword",
+                                                                                 "ke_RequestUser",
+                                                                                 "ke_Support",
+                                                                                 "ke_DatabaseCreator",
+                                                                                 "ke_Clan",
+                                                                                 "ke_Shop"};
 
 constexpr std::string_view DefaultScriptName(Script script) {
   return DefaultScriptNames[static_cast<std::size_t>(script)];

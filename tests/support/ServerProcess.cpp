@@ -22,7 +22,9 @@ std::map<std::string, std::string> ChildEnvironment(const std::string& secret) {
   return {{"RASK_SECRET_KEY", secret}, {"RASK_CONTENT_DIR", ""}, {"RASK_DB_URL", ""}};
 }
 
-std::filesystem::path BinaryOf(const Where& where) { return where.Binary.empty() ? RaskBinary() : where.Binary; }
+std::filesystem::path BinaryOf(const Where& where) {
+  return where.Binary.empty() ? RaskBinary() : where.Binary;
+}
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "game/framework/ke_ClanCreateWindow.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "game/framework/ke_ClanCreateWindow.h"
 
 namespace rask {
 

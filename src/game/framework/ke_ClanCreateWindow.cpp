@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "backend/UserClanRecord.h"
+#include "backend/ke_ClanRecord.h"
 #include "backend/ke_DataBaseUtils.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
-#include "backend/ke_ClanRecord.h"
 #include "profile/ke_UserProfile.h"
 #include "protocol/ClanReply.h"
 #include "protocol/ClanRequests.h"

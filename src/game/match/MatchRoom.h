@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "game/framework/ke_MatchEnd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Text.h"
-#include "game/framework/ke_MatchEnd.h"
 
 namespace rask {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "game/framework/ke_MatchEnd.h"
 #include "game/match/MatchRoom.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "game/framework/ke_MatchEnd.h"
 
 namespace rask {
 
