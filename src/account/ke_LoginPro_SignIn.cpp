@@ -1,12 +1,13 @@
 // Sign-in, registration, guest play and the messages of server refusals.
 
+#include "account/LoginErrorMessage.h"
 #include "account/ke_BanSystem.h"
 #include "account/ke_LoginPro.h"
 #include "account/ke_VeynLoadingWindow.h"
+#include "backend/ke_ClanRecord.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/framework/ke_GameData.h"
-#include "backend/ke_ClanRecord.h"
 #include "platform/framework/panels/ke_SignInPanel.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
@@ -17,31 +18,6 @@ namespace rask {
 namespace {
 
 constexpr const char* UnreadableRecordMessage = "The server's reply could not be read, please try again.";
-
-struct ErrorMessage {
-  protocol::LoginErrorCode Code;
-  const char* Text;
-};
-
-constexpr ErrorMessage ErrorMessages[] = {
-    {protocol::LoginErrorCode::UserNotExist, "User with this name not exist"},
-    {protocol::LoginErrorCode::PasswordIncorrect, "Password is incorrect!"},
-    {protocol::LoginErrorCode::UserAlreadyRegister, "User with this name already exist"},
-    {protocol::LoginErrorCode::InvalidEmail, "Invalid email address please type a valid email."},
-    {protocol::LoginErrorCode::EmailExist, "The email is already taken, please try new."},
-    {protocol::LoginErrorCode::EmailNotSend, "Email can't be send."},
-    {protocol::LoginErrorCode::NotActive, "Your account is not active yet, verify your email to active."},
-    {protocol::LoginErrorCode::UserNotFound, "User not found, have you sign out?"},
-    {protocol::LoginErrorCode::UserAndEmailNotFound,
-     "User or email is not found, or they are not of the same account."},
-};
-
-const char* MessageFor(std::int32_t code) {
-  for (const auto& entry : ErrorMessages) {
-    if (static_cast<std::int32_t>(entry.Code) == code) return entry.Text;
-  }
-  return nullptr;
-}
 
 std::vector<std::string> SplitParts(std::string_view body) {
   std::vector<std::string> parts;
@@ -222,18 +198,9 @@ void ke_LoginPro::PlayAsGuest() {
 }
 
 void ke_LoginPro::ErrorType(const std::string& error) {
+  SetLogText(LoginErrorMessage(error));
   const std::optional<std::int32_t> code = protocol::ParseErrorCode(error);
-  if (!code) {
-    SetLogText("Unknown error: " + error);
-    return;
-  }
-  const char* message = MessageFor(*code);
-  if (message == nullptr) {
-    SetLogText("Error code not define: " + error);
-    return;
-  }
-  SetLogText(message);
-  if (*code == static_cast<std::int32_t>(protocol::LoginErrorCode::NotActive))
+  if (code && *code == static_cast<std::int32_t>(protocol::LoginErrorCode::NotActive))
     ChangePanel(NotActivePanelIndex);
 }
 
