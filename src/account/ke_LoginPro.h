@@ -120,8 +120,9 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   // clan's basic information, hands the record to the data store and the
   // sign-in panel, checks the account against the ban list, remembers the
   // session when asked to, and after 1 s continues or shows panel 3. A
-  // refusal shows its message; an unreadable record ends with a message. The
-  // busy state ends with it, except under a ban notice.
+  // refusal shows its message and starts nothing more; an unreadable record
+  // ends with a message. The busy state ends with it, except under a ban
+  // notice.
   engine::Task LoginProcess(std::string user, std::string pass);
   // Starts RegisterProcess unless a request runs or the settings are missing.
   void SinUp(const std::string& user, const std::string& nick, const std::string& pass,
@@ -175,6 +176,10 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
   // The settings asset; logs and gives null when it is missing.
   ke_LoginProDataBase* Settings(std::string_view forWhat) const;
+  // A remembered session that the sign-in script answered with "already
+  // registered" (code 3) would be refused the same way at every start: it is
+  // deleted.
+  void ForgetRefusedSession(const std::string& reply, const std::string& user, const std::string& pass);
   // Shown when a sign-in reply carried a record that could not be read.
   void EndUnreadableRecord(const std::string& why);
 

@@ -63,7 +63,11 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
       const std::vector<std::string> parts = SplitParts(body);
       if (parts.empty() || !protocol::HasToken(parts[0], protocol::token::Success)) {
         engine.GetLog().Info(body);
-        ErrorType(body, user, pass);
+        // A refused sign-in never starts another one: "already registered"
+        // (code 3) sends a registration on to a sign-in, but a sign-in that
+        // answered it would only ask again, and again.
+        ErrorType(body);
+        ForgetRefusedSession(body, user, pass);
       } else {
         auto parsed = std::make_shared<LoginUserInfo>();
         const Status filled = parsed->ParseFullData(parts);
@@ -125,6 +129,18 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
   // A sign-in started by this one's refusal (code 3) owns the busy state now.
   if (signInsRunning <= 1) EndRequest();
+}
+
+void ke_LoginPro::ForgetRefusedSession(const std::string& reply, const std::string& user,
+                                       const std::string& pass) {
+  const std::optional<std::int32_t> code = protocol::ParseErrorCode(reply);
+  if (!code || *code != static_cast<std::int32_t>(protocol::LoginErrorCode::UserAlreadyRegister)) return;
+  ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  // Only the session that was refused: the player may have typed another
+  // account's credentials over a remembered one.
+  if (settings != nullptr && settings->RememberCredentials() == user + ":" + pass) {
+    settings->DeleteRememberCredentials();
+  }
 }
 
 void ke_LoginPro::EndUnreadableRecord(const std::string& why) {
