@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account/LoginSceneFixture.h"
 #include "account/ke_BanSystem.h"
 #include "account/ke_VeynLoadingWindow.h"
@@ -83,13 +85,40 @@ TEST_F(LoginStartUp, AnOutdatedClientStopsTheStartUp) {
   }
 }
 
-TEST_F(LoginStartUp, AFailedHandshakeLeavesTheOverlayUpAndSendsNothingMore) {
-  ASSERT_NE(Await("ke_Init"), nullptr);
-  ASSERT_TRUE(Fail("ke_Init", net::TransportError::CannotConnect));
-  Step(29);
-  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Cannot connect to destination host"));
-  EXPECT_TRUE(OverlayShown());
-  EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
+TEST_F(LoginStartUp, AFailedHandshakeShowsWhyAndRetriesOnAPress) {
+  struct Case {
+    std::function<bool()> fail;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[this] { return Fail("ke_Init", net::TransportError::CannotConnect); },
+       "Cannot connect to destination host"},
+      {[this] { return Answer("ke_Init", "<html>Maintenance</html>", 503); }, "503"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    RestartGame();
+    ASSERT_NE(Await("ke_Init"), nullptr);
+    ASSERT_TRUE(c.fail());
+    Step(29);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, c.reason));
+    EXPECT_FALSE(OverlayShown()) << "the overlay gives way to the reason";
+    ASSERT_TRUE(IsShown(LoginScenePaths::InitError));
+    EXPECT_NE(TextAt(LoginScenePaths::InitErrorMessage).find(c.reason), std::string::npos)
+        << TextAt(LoginScenePaths::InitErrorMessage);
+    EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
+
+    ASSERT_TRUE(Click(LoginScenePaths::InitErrorRetry));
+    EXPECT_FALSE(IsShown(LoginScenePaths::InitError));
+    EXPECT_TRUE(OverlayShown());
+    ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+    EXPECT_EQ(RequestsTo("ke_Init"), 2U);
+    EXPECT_EQ(OverlayText(), "Checking client status with server...");
+    ASSERT_TRUE(Answer("ke_BanList", "empty"));
+    Step(2);
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
+  }
 }
 
 TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
