@@ -1,13 +1,13 @@
 #include "profile/ke_UserProfile.h"
 
 #include "backend/SceneIndex.h"
+#include "backend/ke_ClanRecord.h"
 #include "backend/ke_DataBaseUtils.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
 #include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/framework/lobby/ke_RankingWindow.h"
-#include "backend/ke_ClanRecord.h"
 
 namespace rask {
 
@@ -91,7 +91,10 @@ void ke_UserProfile::OnSettings() {
 }
 
 void ke_UserProfile::SignOut() {
-  if (ke_DataBase* store = ke_DataBase::Instance()) store->LocalUser = std::make_shared<LoginUserInfo>();
+  // Signed out whole: a store still marked signed in, with the password
+  // typed at sign-in in memory, would let the next screen act for a player
+  // who has left.
+  if (ke_DataBase* store = ke_DataBase::Instance()) store->SignOut();
   // The login scene would otherwise sign the remembered session straight back
   // in, and the player could never sign out from here.
   if (ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance()) settings->DeleteRememberCredentials();

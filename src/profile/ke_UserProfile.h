@@ -97,8 +97,9 @@ class ke_UserProfile : public engine::Component {
   // Shows t in LogText (when set) and clears it 5 seconds later ("CleanLog").
   void SetLog(std::string t);
   void CleanLog();
-  // Replaces the store's record with an empty one (nothing else in the store
-  // changes), signs out of the multiplayer service, loads the login scene.
+  // Signs the store out (an empty record, not signed in, no password kept),
+  // forgets the remembered session, signs out of the multiplayer service and
+  // loads the login scene.
   void SignOut();
   // Opens the ranking window of the loaded scenes, when there is one.
   void OpenRanking();

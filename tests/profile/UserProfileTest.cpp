@@ -253,7 +253,7 @@ TEST_F(UserProfileTest, MessagesClearAfterFiveSecondsEachOnItsOwnTimer) {
   EXPECT_EQ(Shown(), "");
 }
 
-TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
+TEST_F(UserProfileTest, SignOutSignsTheStoreOutAndReturnsToTheLoginScene) {
   engine::GameObject& lobbyObject = Child("Lobby");
   auto& lobby = lobbyObject.AddComponent<ke_Lobby>();
   lobby.PlayerSource = [] { return LobbyPlayer{true, false, "", 0}; };
@@ -266,8 +266,8 @@ TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   EXPECT_EQ(settings.RememberCredentials(), "") << "the login scene must not sign the player back in";
   EXPECT_NE(store->LocalUser, user);
   EXPECT_EQ(store->LocalUser->LoginName, "");
-  EXPECT_TRUE(store->isLogged()) << "nothing else in the store changes";
-  EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
+  EXPECT_FALSE(store->isLogged());
+  EXPECT_EQ(store->CacheAccessToken(), "") << "the password typed at sign-in is forgotten";
   EXPECT_FALSE(lobby.IsConnected());
   Step();
   EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, 0);
