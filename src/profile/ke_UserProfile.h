@@ -91,7 +91,8 @@ class ke_UserProfile : public engine::Component {
   engine::Task SetChangeName(std::string nick);
   // ChangePassword script. "success" makes newpass the password kept for
   // re-confirmation and shows SuccessWindow; a failure is logged as
-  // "Error: <text>" and shown; another reply shows nothing.
+  // "Error: <text>" and shown; a refusal shows its message (the login
+  // scene's words for the account error codes).
   engine::Task SetChangePass(std::string pass, std::string newpass);
 
   // Shows t in LogText (when set) and clears it 5 seconds later ("CleanLog").

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "account/LoginErrorMessage.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
@@ -148,6 +149,11 @@ engine::Task ke_UserProfile::SetChangePass(std::string pass, std::string newpass
       if (current->LocalUser) settings->RememberNewPassword(current->LocalUser->LoginName, newpass);
     }
     if (auto* success = SuccessWindow.Get()) success->SetActive(true);
+  } else {
+    // The server's refusal ("Password is incorrect!"), in the words the
+    // login scene uses for it; without it the form seemed to do nothing.
+    engine.GetLog().Info(request->Body());
+    SetLog(LoginErrorMessage(request->Body()));
   }
   request.reset();
 }

@@ -224,18 +224,29 @@ TEST_F(UserProfileTest, AfterAPasswordChangeTheNewOneConfirmsThePlayer) {
   }
 }
 
-TEST_F(UserProfileTest, AFailedPasswordChangeShowsTheErrorAndKeepsThePassword) {
-  PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer(http->Last(), "success", 500);
-  EXPECT_EQ(Shown(), "HTTP/1.1 500 Internal Server Error");
+TEST_F(UserProfileTest, AFailedOrRefusedPasswordChangeShowsWhyAndKeepsThePassword) {
+  struct Case {
+    std::string body;
+    long status;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"success", 500, "HTTP/1.1 500 Internal Server Error"},
+      {"2", 200, "Password is incorrect!"},
+      {"8", 200, "User not found, have you sign out?"},
+      {"12", 200, "Error code not define: 12"},
+      {"locked", 200, "Unknown error: locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    profile->LogText->SetText({});
+    PasswordForm(SignInPassword, "brand-new", "brand-new");
+    Answer(http->Last(), c.body, c.status);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
+    EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
+  }
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Error: HTTP/1.1 500"));
-  EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
-
-  profile->LogText->SetText({});
-  PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer(http->Last(), "2");
-  EXPECT_EQ(Shown(), "");
-  EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
 }
 
 TEST_F(UserProfileTest, MessagesClearAfterFiveSecondsEachOnItsOwnTimer) {
