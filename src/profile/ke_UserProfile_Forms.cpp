@@ -8,7 +8,6 @@
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
-#include "profile/TextLength.h"
 #include "profile/ke_UserProfile.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
@@ -66,7 +65,7 @@ void ke_UserProfile::ChangeName() {
     SetLog("Empty nick name");
     return;
   }
-  if (CharacterCount(nick) < MinNickCharacters) {
+  if (engine::ui::CharacterCount(nick) < MinNickCharacters) {
     SetLog("Nick name should have 3 or more characters");
     return;
   }
@@ -85,7 +84,7 @@ void ke_UserProfile::ChangePass() {
     RefuseForm(PasswordMismatch);
   } else if (next != TextOf(RePassInput)) {
     RefuseForm(NewPasswordMismatch);
-  } else if (static_cast<std::int64_t>(CharacterCount(next)) < minimum) {
+  } else if (static_cast<std::int64_t>(engine::ui::CharacterCount(next)) < minimum) {
     RefuseForm(ShortPasswordMessage(minimum));
   } else {
     StartTask("SetChangePass", SetChangePass(current, next), engine::TaskStart::IfNotRunning);

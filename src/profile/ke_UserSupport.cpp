@@ -8,7 +8,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "profile/TextLength.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
 #include "protocol/SupportReply.h"
@@ -75,8 +74,8 @@ void ke_UserSupport::OnLogin() {
 void ke_UserSupport::OnLogOut() { SetShown(LoginBlock, true); }
 
 void ke_UserSupport::CheckTexts() {
-  const bool ready = CharacterCount(TextOf(TitleInput)) >= MinTitleCharacters &&
-                     CharacterCount(TextOf(ContentInput)) >= MinContentCharacters;
+  const bool ready = engine::ui::CharacterCount(TextOf(TitleInput)) >= MinTitleCharacters &&
+                     engine::ui::CharacterCount(TextOf(ContentInput)) >= MinContentCharacters;
   SetClickable(SummitButton, ready);
 }
 
