@@ -58,7 +58,8 @@ std::optional<SignUpRules> ke_LoginPro::GetSignUpRules() {
   engine::Engine::Scope scope(GetEngine());
   const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
   if (settings == nullptr) return std::nullopt;
-  return SignUpRules{settings->FilterUserNames, settings->MinPasswordLenght, settings->RequiredEmailVerification};
+  return SignUpRules{settings->FilterUserNames, settings->MinPasswordLenght,
+                     settings->RequiredEmailVerification};
 }
 
 bool ke_LoginPro::IsFilteredName(const std::string& user) {

@@ -125,10 +125,11 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   // ---- sign-in, registration, guest play ----
   // Starts LoginProcess unless a request runs or the settings are missing.
   void Login(const std::string& user, const std::string& pass) override;
-  // Posts the credentials; on "success" parses the user record, waits for the
-  // clan's basic information, hands the record to the data store and the
-  // sign-in panel, checks the account against the ban list, remembers the
-  // session when asked to, and after 1 s continues or shows panel 3. A
+  // Posts the credentials; on "success" parses the user record, checks the
+  // account against the ban list (a banned one goes no further), waits for
+  // the clan's basic information, hands the record to the data store and the
+  // sign-in panel, remembers the session when asked to, and after 1 s
+  // continues or shows panel 3. A
   // refusal shows its message and starts nothing more; an unreadable record
   // ends with a message. The busy state ends with it, except under a ban
   // notice.

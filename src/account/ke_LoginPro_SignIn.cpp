@@ -88,6 +88,15 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   request.reset();
 
   if (record) {
+    settings = ke_LoginProDataBase::Instance();
+    if (settings != nullptr && settings->DetectBan && Ban && Ban->CheckBanAccount(record->LoginName)) {
+      // Checked before anything signs the player in: a banned account never
+      // reaches the data store, the scene or the remembered session. The
+      // notice is up and the scene stays busy so the player cannot go on.
+      if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
+      co_return;
+    }
+
     ke_ClanRecord& clanRecord = ke_ClanRecord::Of(engine);
     clanRecord.Reset(&*record->Clan);
     co_await clanRecord.GetClanBasicInfo(record->ID);
@@ -103,10 +112,6 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
     SetLogText("Sign In success!");
 
     settings = ke_LoginProDataBase::Instance();
-    if (settings != nullptr && settings->DetectBan && Ban && Ban->CheckBanAccount(record->LoginName)) {
-      // The ban notice is up; the scene stays busy so the player cannot go on.
-      co_return;
-    }
     isLogin = true;
     OnLogin.Invoke();
     if (settings != nullptr && settings->rememberMeBehave == RememberMeBehave::RememberSession && SignIn &&

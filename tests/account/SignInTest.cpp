@@ -208,6 +208,11 @@ TEST_F(SignIn, ABannedAccountSeesTheNoticeAndTheSceneStaysBusy) {
   EXPECT_TRUE(Logged("Ban detected!"));
   EXPECT_FALSE(Login().isLogin);
   EXPECT_TRUE(Busy());
+  // Checked before the store: nobody is signed in.
+  EXPECT_FALSE(Store()->isLogged());
+  EXPECT_EQ(Store()->CacheAccessToken(), "");
+  EXPECT_EQ(Login().LocalUserInfo, nullptr);
+  EXPECT_EQ(Remembered(), "") << "a banned account's session is not remembered";
 }
 
 TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {

@@ -121,7 +121,7 @@ TEST_F(LoginStartUp, AFailedHandshakeShowsWhyAndRetriesOnAPress) {
   }
 }
 
-TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
+TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndSignsNobodyIn) {
   RestartGame([](engine::Engine&) {});
   Remember("alice:pw1");
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
@@ -136,9 +136,28 @@ TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
             "You has been permanently <b>banned</b> from the game due cheating by Admin.");
   EXPECT_FALSE(Guest().Interactable());
   EXPECT_EQ(Login().Ban->BanList.size(), 2U);
-  // The remembered sign-in still runs underneath the notice.
-  ASSERT_NE(Await("ke_Login"), nullptr);
-  EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
+  // No remembered sign-in underneath the notice.
+  Step(30);
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_FALSE(Store()->isLogged());
+}
+
+TEST_F(LoginStartUp, ARememberedBannedAccountNeverReachesTheStore) {
+  RestartGame();
+  Remember("alice:pw1");
+  FinishStartUp("result\nalice|cheating|198.51.100.9|Admin\n");
+  ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
+  Step(90);
+  EXPECT_TRUE(IsShown(LoginScenePaths::Banned));
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_FALSE(Store()->isLogged());
+  EXPECT_NE(Store()->LocalUser ? Store()->LocalUser->LoginName : "", "alice");
+  EXPECT_EQ(Store()->CacheAccessToken(), "");
+  EXPECT_EQ(Login().LocalUserInfo, nullptr);
+  EXPECT_FALSE(Login().isLogin);
+  EXPECT_NE(Login().LogText->GetText(), "Sign In success!");
+  EXPECT_FALSE(IsShown(LoginScenePaths::SignedIn));
 }
 
 TEST_F(LoginStartUp, BanEntriesForOtherAddressesMakeGuestPlayAvailable) {
