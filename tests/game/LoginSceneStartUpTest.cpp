@@ -188,9 +188,10 @@ TEST_F(LoginStartUp, ABanListFailureKeepsGuestPlayClosedAndGoesOn) {
 TEST_F(LoginStartUp, TheUserLimitFlagSwitchesTheSignInPanel) {
   for (const std::string flag : {"1", "0"}) {
     SCOPED_TRACE(flag);
-    RestartGame([](engine::Engine& e) {
-      e.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "http://game.test"}});
-    });
+    RestartGame();
+    ASSERT_NE(Await("custom_UserLimit"), nullptr);
+    EXPECT_EQ(LastRequestTo("custom_UserLimit")->Url, "http://game.test/php/custom_UserLimit.php")
+        << "asked on the server of the account scripts";
     ASSERT_TRUE(Answer("custom_UserLimit", flag));
     FinishStartUp("empty");
     EXPECT_TRUE(LoggedLine(flag)) << "the flag read when the ban list arrived";
