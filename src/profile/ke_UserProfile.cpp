@@ -74,19 +74,29 @@ void ke_UserProfile::OnLogin() {
   GetGameObject().SetActive(true);
 }
 
+namespace {
+// Each press flips what the player sees, so a panel hidden by something else
+// (closing the profile hides the settings) opens at the next press.
+bool OpensOnPress(const engine::Ref<engine::GameObject>& window, bool wasOpen) {
+  const engine::GameObject* shown = window.Get();
+  return shown != nullptr ? !shown->ActiveSelf() : !wasOpen;
+}
+}  // namespace
+
 void ke_UserProfile::OnProfile() {
-  isOpen = !isOpen;
+  isOpen = OpensOnPress(ProfileWindow, isOpen);
   SetShown(ProfileWindow, isOpen);
   if (isOpen) {
     OnLogin();
   } else {
+    isSettingOpen = false;
     SetShown(SettingsWindow, false);
     SetShown(ChangeNameWindow, false);
   }
 }
 
 void ke_UserProfile::OnSettings() {
-  isSettingOpen = !isSettingOpen;
+  isSettingOpen = OpensOnPress(SettingsWindow, isSettingOpen);
   SetShown(SettingsWindow, isSettingOpen);
 }
 

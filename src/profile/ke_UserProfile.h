@@ -71,9 +71,11 @@ class ke_UserProfile : public engine::Component {
   // Fills the labels from the store's record and shows the window's object;
   // nothing without a store or record.
   void OnLogin();
-  // Flips isOpen; opening refreshes, closing hides the settings and nick form.
+  // Opens ProfileWindow when it is hidden, else closes it (isOpen follows);
+  // opening refreshes, closing puts the settings and the nick form away too.
   void OnProfile();
-  // Flips isSettingOpen and shows SettingsWindow accordingly.
+  // Opens SettingsWindow when it is hidden, else closes it (isSettingOpen
+  // follows): one press, one change, however the panel was last hidden.
   void OnSettings();
 
   // Checks, in order: the current password equals the one typed at sign-in

@@ -119,7 +119,15 @@ TEST_F(UserProfileTest, TheProfileAndSettingsPanelsToggle) {
   EXPECT_FALSE(profile->ProfileWindow->ActiveSelf());
   EXPECT_FALSE(profile->SettingsWindow->ActiveSelf());
   EXPECT_FALSE(profile->ChangeNameWindow->ActiveSelf());
-  EXPECT_TRUE(profile->isSettingOpen) << "left as it was";
+  EXPECT_FALSE(profile->isSettingOpen) << "closed with the profile";
+
+  // Opened again, one press opens the settings, the next closes them.
+  profile->OnProfile();
+  profile->OnSettings();
+  EXPECT_TRUE(profile->SettingsWindow->ActiveSelf());
+  profile->OnSettings();
+  EXPECT_FALSE(profile->SettingsWindow->ActiveSelf());
+  EXPECT_FALSE(profile->isSettingOpen);
 }
 
 TEST_F(UserProfileTest, NickChecksRunInOrderAndTheFirstFailureEndsIt) {
