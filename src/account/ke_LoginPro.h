@@ -129,10 +129,9 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   // account against the ban list (a banned one goes no further), waits for
   // the clan's basic information, hands the record to the data store and the
   // sign-in panel, remembers the session when asked to, and after 1 s
-  // continues or shows panel 3. A
-  // refusal shows its message and starts nothing more; an unreadable record
-  // ends with a message. The busy state ends with it, except under a ban
-  // notice.
+  // continues or shows panel 3. A refusal shows its message and starts
+  // nothing more; an unreadable record ends with a message. The busy state
+  // ends with it, except under a ban notice.
   engine::Task LoginProcess(std::string user, std::string pass);
   // Starts RegisterProcess unless a request runs or the settings are missing.
   void SinUp(const std::string& user, const std::string& nick, const std::string& pass,
