@@ -132,8 +132,7 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   }
 
   if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
-  // A sign-in started by this one's refusal (code 3) owns the busy state now.
-  if (signInsRunning <= 1) EndRequest();
+  EndRequest();
 }
 
 void ke_LoginPro::ForgetRefusedSession(const std::string& reply, const std::string& user,
