@@ -44,6 +44,7 @@ engine::Task ke_BanSystem::GetBanList() {
 
   auto* settings = ke_LoginProDataBase::Instance();
   net::HttpRequestPtr request;
+  bool addressBanned = false;
   if (settings != nullptr && engine.Http() != nullptr) {
     request = engine.Http()->Post(settings->GetUrl(URLType::BanList), protocol::BanListForm().TakeFields());
     co_await request;
@@ -58,7 +59,7 @@ engine::Task ke_BanSystem::GetBanList() {
     if (reply.Kind == protocol::BanListKind::Listed) {
       for (const auto& entry : reply.Entries)
         BanList.push_back({entry.User, entry.Reason, entry.IP, entry.BannedBy});
-      CheckBan();
+      addressBanned = CheckBan();
     } else if (reply.Kind == protocol::BanListKind::Empty) {
       engine.GetLog().Info("Don't have banned users.");
       if (Login && Login->GuestButton) {
@@ -83,7 +84,8 @@ engine::Task ke_BanSystem::GetBanList() {
   if (!gameData.isDataLoaded()) co_await gameData.LoadData();
 
   if (!Login) co_return;
-  if (Login->CheckSessionCredentials()) {
+  // A banned client is signed in by nobody: the notice is all it gets.
+  if (!addressBanned && Login->CheckSessionCredentials()) {
     if (auto* overlay = ke_VeynLoadingWindow::Instance())
       overlay->SetText("Authenticating previous session user...");
   } else if (auto* overlay = ke_VeynLoadingWindow::Instance()) {
@@ -91,7 +93,7 @@ engine::Task ke_BanSystem::GetBanList() {
   }
 }
 
-void ke_BanSystem::CheckBan() {
+bool ke_BanSystem::CheckBan() {
   const std::string clientIp = Login ? Login->CurrentIp() : std::string();
   bool matched = false;
   for (std::size_t i = 0; i < BanList.size(); ++i) {
@@ -101,6 +103,7 @@ void ke_BanSystem::CheckBan() {
     }
   }
   if (!matched && Login && Login->GuestButton) EnableGuestPlay();
+  return matched;
 }
 
 bool ke_BanSystem::CheckBanAccount(const std::string& userName) {

@@ -1,9 +1,10 @@
 #pragma once
 // The start-up ban check of the login scene: it fetches the list of bans,
 // shows the ban notice when the client's address is banned, makes guest play
-// available, switches the login panels by the user-limit flag, and then lets
-// the start-up go on with a remembered sign-in. Right after a sign-in it also
-// tells whether the account itself is banned.
+// available, switches the login panels by the user-limit flag, and then,
+// unless the address is banned, lets the start-up go on with a remembered
+// sign-in. Before a sign-in hands the player to the data store it also tells
+// whether the account itself is banned.
 
 #include <string>
 #include <vector>
@@ -38,11 +39,12 @@ class ke_BanSystem : public engine::Component {
 
   // Starts GetBanList.
   void Process();
-  // Fetches and applies the ban list, then continues the start-up.
+  // Fetches and applies the ban list, then continues the start-up: a
+  // remembered sign-in only for a client whose address is not banned.
   engine::Task GetBanList();
   // Every entry for the client's address goes to OnBan; when none matched,
-  // guest play becomes available.
-  void CheckBan();
+  // guest play becomes available. True when the address is banned.
+  bool CheckBan();
   // True (notice shown, "Ban detected!" logged) when the account is listed.
   bool CheckBanAccount(const std::string& userName);
   // Shows the ban notice for BanList[index].

@@ -8,7 +8,8 @@
 //
 // The operations are split by concern over several files:
 //   ke_LoginPro.cpp           creation, panels, fades, scene changes
-//   ke_LoginPro_StartUp.cpp   DoStartSequence, InitRequest, CheckSessionCredentials
+//   ke_LoginPro_StartUp.cpp   DoStartSequence, InitRequest, RetryInitRequest,
+//                             CheckSessionCredentials
 //   ke_LoginPro_SignIn.cpp    Login, SinUp, PlayAsGuest, ErrorType
 //   ke_LoginPro_Password.cpp  ChangePassword, RequestNewPassword, ResetPassword, SignOut
 //
@@ -55,6 +56,10 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   engine::Ref<engine::GameObject> AdminPanelButon;
   engine::Ref<engine::GameObject> ClanButton;
   engine::Ref<engine::GameObject> OutdatedUI;
+  // Notice shown when the init handshake fails, with the reason; its retry
+  // button calls RetryInitRequest.
+  engine::Ref<engine::GameObject> InitErrorUI;
+  engine::Ref<engine::ui::Text> InitErrorText;
   engine::Ref<engine::Animator> PanelAnim;
   engine::Ref<engine::ui::Text> LogText;
   engine::Ref<engine::ui::Text> LoginSuccessText;
@@ -102,8 +107,12 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
 
   // The start-up: fade-in, then InitRequest.
   engine::Task DoStartSequence();
-  // The init handshake and what follows it (see the .cpp).
+  // The init handshake and what follows it (see the .cpp). When it cannot
+  // reach the server, the loading overlay gives way to InitErrorUI.
   engine::Task InitRequest();
+  // The retry button of InitErrorUI: hides the notice and runs the init
+  // handshake again; nothing while one is running.
+  void RetryInitRequest();
   // Signs a remembered player in: true when a sign-in was started.
   bool CheckSessionCredentials();
 
@@ -116,12 +125,13 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   // ---- sign-in, registration, guest play ----
   // Starts LoginProcess unless a request runs or the settings are missing.
   void Login(const std::string& user, const std::string& pass) override;
-  // Posts the credentials; on "success" parses the user record, waits for the
-  // clan's basic information, hands the record to the data store and the
-  // sign-in panel, checks the account against the ban list, remembers the
-  // session when asked to, and after 1 s continues or shows panel 3. A
-  // refusal shows its message; an unreadable record ends with a message. The
-  // busy state ends with it, except under a ban notice.
+  // Posts the credentials; on "success" parses the user record, checks the
+  // account against the ban list (a banned one goes no further), waits for
+  // the clan's basic information, hands the record to the data store and the
+  // sign-in panel, remembers the session when asked to, and after 1 s
+  // continues or shows panel 3. A refusal shows its message and starts
+  // nothing more; an unreadable record ends with a message. The busy state
+  // ends with it, except under a ban notice.
   engine::Task LoginProcess(std::string user, std::string pass);
   // Starts RegisterProcess unless a request runs or the settings are missing.
   void SinUp(const std::string& user, const std::string& nick, const std::string& pass,
@@ -175,6 +185,12 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
   // The settings asset; logs and gives null when it is missing.
   ke_LoginProDataBase* Settings(std::string_view forWhat) const;
+  // A remembered session that the sign-in script answered with "already
+  // registered" (code 3) would be refused the same way at every start: it is
+  // deleted.
+  void ForgetRefusedSession(const std::string& reply, const std::string& user, const std::string& pass);
+  // Hides the loading overlay and shows InitErrorUI with the reason.
+  void ShowInitError(const std::string& errorText);
   // Shown when a sign-in reply carried a record that could not be read.
   void EndUnreadableRecord(const std::string& why);
 

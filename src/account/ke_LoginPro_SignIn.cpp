@@ -1,5 +1,6 @@
 // Sign-in, registration, guest play and the messages of server refusals.
 
+#include "account/LoginErrorMessage.h"
 #include "account/ke_BanSystem.h"
 #include "account/ke_LoginPro.h"
 #include "account/ke_VeynLoadingWindow.h"
@@ -17,31 +18,6 @@ namespace rask {
 namespace {
 
 constexpr const char* UnreadableRecordMessage = "The server's reply could not be read, please try again.";
-
-struct ErrorMessage {
-  protocol::LoginErrorCode Code;
-  const char* Text;
-};
-
-constexpr ErrorMessage ErrorMessages[] = {
-    {protocol::LoginErrorCode::UserNotExist, "User with this name not exist"},
-    {protocol::LoginErrorCode::PasswordIncorrect, "Password is incorrect!"},
-    {protocol::LoginErrorCode::UserAlreadyRegister, "User with this name already exist"},
-    {protocol::LoginErrorCode::InvalidEmail, "Invalid email address please type a valid email."},
-    {protocol::LoginErrorCode::EmailExist, "The email is already taken, please try new."},
-    {protocol::LoginErrorCode::EmailNotSend, "Email can't be send."},
-    {protocol::LoginErrorCode::NotActive, "Your account is not active yet, verify your email to active."},
-    {protocol::LoginErrorCode::UserNotFound, "User not found, have you sign out?"},
-    {protocol::LoginErrorCode::UserAndEmailNotFound,
-     "User or email is not found, or they are not of the same account."},
-};
-
-const char* MessageFor(std::int32_t code) {
-  for (const auto& entry : ErrorMessages) {
-    if (static_cast<std::int32_t>(entry.Code) == code) return entry.Text;
-  }
-  return nullptr;
-}
 
 std::vector<std::string> SplitParts(std::string_view body) {
   std::vector<std::string> parts;
@@ -87,7 +63,11 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
       const std::vector<std::string> parts = SplitParts(body);
       if (parts.empty() || !protocol::HasToken(parts[0], protocol::token::Success)) {
         engine.GetLog().Info(body);
-        ErrorType(body, user, pass);
+        // A refused sign-in never starts another one: "already registered"
+        // (code 3) sends a registration on to a sign-in, but a sign-in that
+        // answered it would only ask again, and again.
+        ErrorType(body);
+        ForgetRefusedSession(body, user, pass);
       } else {
         auto parsed = std::make_shared<LoginUserInfo>();
         const Status filled = parsed->ParseFullData(parts);
@@ -108,6 +88,15 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   request.reset();
 
   if (record) {
+    settings = ke_LoginProDataBase::Instance();
+    if (settings != nullptr && settings->DetectBan && Ban && Ban->CheckBanAccount(record->LoginName)) {
+      // Checked before anything signs the player in: a banned account never
+      // reaches the data store, the scene or the remembered session. The
+      // notice is up and the scene stays busy so the player cannot go on.
+      if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
+      co_return;
+    }
+
     ke_ClanRecord& clanRecord = ke_ClanRecord::Of(engine);
     clanRecord.Reset(&*record->Clan);
     co_await clanRecord.GetClanBasicInfo(record->ID);
@@ -123,10 +112,6 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
     SetLogText("Sign In success!");
 
     settings = ke_LoginProDataBase::Instance();
-    if (settings != nullptr && settings->DetectBan && Ban && Ban->CheckBanAccount(record->LoginName)) {
-      // The ban notice is up; the scene stays busy so the player cannot go on.
-      co_return;
-    }
     isLogin = true;
     OnLogin.Invoke();
     if (settings != nullptr && settings->rememberMeBehave == RememberMeBehave::RememberSession && SignIn &&
@@ -147,8 +132,19 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   }
 
   if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
-  // A sign-in started by this one's refusal (code 3) owns the busy state now.
-  if (signInsRunning <= 1) EndRequest();
+  EndRequest();
+}
+
+void ke_LoginPro::ForgetRefusedSession(const std::string& reply, const std::string& user,
+                                       const std::string& pass) {
+  const std::optional<std::int32_t> code = protocol::ParseErrorCode(reply);
+  if (!code || *code != static_cast<std::int32_t>(protocol::LoginErrorCode::UserAlreadyRegister)) return;
+  ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
+  // Only the session that was refused: the player may have typed another
+  // account's credentials over a remembered one.
+  if (settings != nullptr && settings->RememberCredentials() == user + ":" + pass) {
+    settings->DeleteRememberCredentials();
+  }
 }
 
 void ke_LoginPro::EndUnreadableRecord(const std::string& why) {
@@ -222,18 +218,9 @@ void ke_LoginPro::PlayAsGuest() {
 }
 
 void ke_LoginPro::ErrorType(const std::string& error) {
+  SetLogText(LoginErrorMessage(error));
   const std::optional<std::int32_t> code = protocol::ParseErrorCode(error);
-  if (!code) {
-    SetLogText("Unknown error: " + error);
-    return;
-  }
-  const char* message = MessageFor(*code);
-  if (message == nullptr) {
-    SetLogText("Error code not define: " + error);
-    return;
-  }
-  SetLogText(message);
-  if (*code == static_cast<std::int32_t>(protocol::LoginErrorCode::NotActive))
+  if (code && *code == static_cast<std::int32_t>(protocol::LoginErrorCode::NotActive))
     ChangePanel(NotActivePanelIndex);
 }
 

@@ -14,6 +14,10 @@ namespace rask {
 namespace {
 constexpr const char* AuthenticatingText = "Authenticating previous session user...";
 
+std::string FormatInitError(const std::string& errorText) {
+  return "Could not reach the game server (" + errorText + "). Check your connection and try again.";
+}
+
 std::string FormatOutdated(const std::string& client, const std::string& server) {
   return "Outdated version: " + client + " - " + server;
 }
@@ -47,8 +51,10 @@ engine::Task ke_LoginPro::InitRequest() {
   net::HttpRequestPtr request = engine.Http()->Get(settings->GetUrl(URLType::Init));
   co_await request;
   if (request->Failed()) {
-    // The overlay stays up: without the handshake the player cannot go on.
     engine.GetLog().Error(request->ErrorText());
+    // Without the handshake the player cannot go on, but can try again
+    // once the connection is back.
+    ShowInitError(request->ErrorText());
     co_return;
   }
   settings = ke_LoginProDataBase::Instance();
@@ -79,6 +85,18 @@ engine::Task ke_LoginPro::InitRequest() {
     // Visible but not yet usable: only the ban check makes guest play available.
     if (auto* guest = GuestButton.Get()) guest->GetGameObject().SetActive(true);
   }
+}
+
+void ke_LoginPro::ShowInitError(const std::string& errorText) {
+  if (auto* overlay = ke_VeynLoadingWindow::Instance()) overlay->SetActive(false);
+  if (auto* label = InitErrorText.Get()) label->SetText(FormatInitError(errorText));
+  SetShown(InitErrorUI, true);
+}
+
+void ke_LoginPro::RetryInitRequest() {
+  if (IsTaskRunning("InitRequest")) return;
+  SetShown(InitErrorUI, false);
+  StartTask("InitRequest", InitRequest());
 }
 
 bool ke_LoginPro::CheckSessionCredentials() {

@@ -5,7 +5,8 @@
 //   {"FeedbackFormUrl": "https://forms.example/...", "ServerBaseUrl": "https://game.example"}
 //
 // Both are the deployer's values; the shipped asset leaves them empty and
-// nothing is built in.
+// nothing is built in. An empty ServerBaseUrl means the server of the
+// account settings' PhpHostPath.
 
 #include <string>
 #include <string_view>
@@ -21,7 +22,8 @@ struct OutreachSettings {
 
   // Full address of the feedback form on the outside forms service.
   std::string FeedbackFormUrl;
-  // Scheme and host of the game's web server, e.g. "https://game.example".
+  // Scheme and host of the game's web server, e.g. "https://game.example",
+  // for a user-limit script that is not on the account scripts' server.
   std::string ServerBaseUrl;
 
   // Reads the asset through the engine's resources; a missing asset, or a

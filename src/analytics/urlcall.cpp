@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analytics/OutreachSettings.h"
+#include "backend/ke_LoginProDataBase.h"
 #include "platform/engine/Engine.h"
 #include "protocol/Endpoints.h"
 #include "protocol/Numbers.h"
@@ -25,13 +26,30 @@ std::string_view urlcall::FileName(std::string_view uri) {
   return slash == std::string_view::npos ? uri : uri.substr(slash + 1);
 }
 
+std::string urlcall::ServerOf(std::string_view address) {
+  const std::size_t scheme = address.find("://");
+  if (scheme == std::string_view::npos || scheme == 0) return {};
+  const std::size_t hostStart = scheme + 3;
+  const std::size_t hostEnd = address.find_first_of("/?#", hostStart);
+  if (hostEnd == hostStart || hostStart == address.size()) return {};
+  return std::string(address.substr(0, hostEnd));
+}
+
 void urlcall::Start() {
-  std::string base = BaseAddress.empty() ? OutreachSettings::Load(GetEngine()).ServerBaseUrl : BaseAddress;
+  engine::Engine& engine = GetEngine();
+  std::string base = BaseAddress.empty() ? OutreachSettings::Load(engine).ServerBaseUrl : BaseAddress;
+  if (base.empty()) {
+    // The user limit lives on the server of the account scripts.
+    if (const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance()) {
+      base = ServerOf(settings->PhpHostPath);
+    }
+  }
   // "https://game.example/" and "https://game.example" name the same server.
   while (!base.empty() && base.back() == '/') base.pop_back();
   if (base.empty()) {
     // Sent anyway: it fails at the transport level and is logged as such.
-    GetEngine().GetLog().Warning("User limit: no server address configured (ServerBaseUrl in Outreach)");
+    engine.GetLog().Warning(
+        "User limit: no server address (PhpHostPath in LoginDataBasePro, or ServerBaseUrl in Outreach)");
   }
   StartTask("GetRequest", GetRequest(base + std::string(protocol::UserLimitPath)));
 }

@@ -14,8 +14,10 @@ namespace rask {
 
 class urlcall : public engine::Component {
  public:
-  // Scheme and host of the game's web server ("https://game.example"); when
-  // empty at Start, OutreachSettings::ServerBaseUrl is used.
+  // Scheme and host of the game's web server ("https://game.example"). When
+  // empty at Start: OutreachSettings::ServerBaseUrl when the deployment set
+  // one, else the server of the account settings' PhpHostPath, the same
+  // server every account script is asked on.
   std::string BaseAddress;
 
   // The user limit flag of the current engine (one per game process).
@@ -33,6 +35,10 @@ class urlcall : public engine::Component {
 
   // The address's last segment after its final "/" (the script's file name).
   static std::string_view FileName(std::string_view uri);
+  // Scheme and host of an absolute address, without a trailing "/":
+  // "https://game.example:8080/php/" gives "https://game.example:8080";
+  // empty for an address without a scheme and host.
+  static std::string ServerOf(std::string_view address);
 
  protected:
   void Start() override;

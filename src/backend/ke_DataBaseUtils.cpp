@@ -120,7 +120,8 @@ std::string ke_DataBaseUtils::TimeFormat(float seconds) {
     return "00h:00m";
   }
   const long long ms = std::llround(static_cast<double>(seconds) * 1000.0);
-  return TwoDigits((ms / 3600000LL) % 24) + "h:" + TwoDigits((ms / 60000LL) % 60) + "m";
+  // Whole hours, days included: a player with 100 hours played reads 100h.
+  return TwoDigits(ms / 3600000LL) + "h:" + TwoDigits((ms / 60000LL) % 60) + "m";
 }
 
 bool ke_DataBaseUtils::ContainsAny(std::string_view text, const std::vector<std::string>& words) {

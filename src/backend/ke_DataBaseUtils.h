@@ -53,9 +53,10 @@ class ke_DataBaseUtils {
   // gives 0.
   static std::int32_t ToInt(std::string_view text);
 
-  // "HHh:MMm": hours 0-23 (whole days dropped) and minutes of the duration;
-  // seconds dropped. Negative durations show negative parts ("-01h:-30m");
-  // durations that are not finite or beyond a clock's range show "00h:00m".
+  // "HHh:MMm": the whole hours of the duration, days counted in (at least
+  // two digits: 100 hours read "100h:00m"), and its minutes; seconds
+  // dropped. Negative durations show negative parts ("-01h:-30m"); durations
+  // that are not finite or beyond a clock's range show "00h:00m".
   static std::string TimeFormat(float seconds);
 
   // True when the text contains any of the words (case-sensitive).

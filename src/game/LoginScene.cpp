@@ -1,6 +1,7 @@
 // The login scene: the controller on the canvas, its eight panels, the status
 // line, the busy indicator, the loading overlay, the notices (terms,
-// outdated, banned), the guest and Facebook buttons, and the fade.
+// outdated, server unreachable with its retry button, banned), the guest and
+// Facebook buttons, and the fade.
 
 #include "game/LoginScene.h"
 
@@ -229,6 +230,13 @@ void BuildLoginScene(Engine& engine) {
                                  "A new version of the game is available. Please update to play.")
                          .GetGameObject()
                          .Parent();
+
+  engine::ui::Text& initError = BuildNotice(engine, canvas, "InitError", "");
+  GameObject& initErrorNotice = *initError.GetGameObject().Parent();
+  MakeButton(engine, "RetryButton", initErrorNotice, {0.0F, -200.0F}, "Retry",
+             Call(login, [](ke_LoginPro& l) { l.RetryInitRequest(); }));
+  login.InitErrorText = &initError;
+  login.InitErrorUI = &initErrorNotice;
 
   GameObject& loadingWindow = MakeGroup(engine, "LoadingWindow", canvas);
   auto& overlay = loadingWindow.AddComponent<ke_VeynLoadingWindow>();

@@ -62,6 +62,9 @@ struct LoginScenePaths {
   // Notices and overlays.
   static constexpr const char* Terms = "LoginCanvas/Terms";
   static constexpr const char* Outdated = "LoginCanvas/Outdated";
+  static constexpr const char* InitError = "LoginCanvas/InitError";
+  static constexpr const char* InitErrorMessage = "LoginCanvas/InitError/Message";
+  static constexpr const char* InitErrorRetry = "LoginCanvas/InitError/RetryButton";
   static constexpr const char* Banned = "LoginCanvas/Banned";
   static constexpr const char* LoadingUI = "LoginCanvas/LoadingUI";
   static constexpr const char* LoadingWindowContent = "LoginCanvas/LoadingWindow/Content";

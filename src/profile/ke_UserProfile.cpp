@@ -74,24 +74,37 @@ void ke_UserProfile::OnLogin() {
   GetGameObject().SetActive(true);
 }
 
+namespace {
+// Each press flips what the player sees, so a panel hidden by something else
+// (closing the profile hides the settings) opens at the next press.
+bool OpensOnPress(const engine::Ref<engine::GameObject>& window, bool wasOpen) {
+  const engine::GameObject* shown = window.Get();
+  return shown != nullptr ? !shown->ActiveSelf() : !wasOpen;
+}
+}  // namespace
+
 void ke_UserProfile::OnProfile() {
-  isOpen = !isOpen;
+  isOpen = OpensOnPress(ProfileWindow, isOpen);
   SetShown(ProfileWindow, isOpen);
   if (isOpen) {
     OnLogin();
   } else {
+    isSettingOpen = false;
     SetShown(SettingsWindow, false);
     SetShown(ChangeNameWindow, false);
   }
 }
 
 void ke_UserProfile::OnSettings() {
-  isSettingOpen = !isSettingOpen;
+  isSettingOpen = OpensOnPress(SettingsWindow, isSettingOpen);
   SetShown(SettingsWindow, isSettingOpen);
 }
 
 void ke_UserProfile::SignOut() {
-  if (ke_DataBase* store = ke_DataBase::Instance()) store->LocalUser = std::make_shared<LoginUserInfo>();
+  // Signed out whole: a store still marked signed in, with the password
+  // typed at sign-in in memory, would let the next screen act for a player
+  // who has left.
+  if (ke_DataBase* store = ke_DataBase::Instance()) store->SignOut();
   // The login scene would otherwise sign the remembered session straight back
   // in, and the player could never sign out from here.
   if (ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance()) settings->DeleteRememberCredentials();

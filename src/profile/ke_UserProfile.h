@@ -71,9 +71,11 @@ class ke_UserProfile : public engine::Component {
   // Fills the labels from the store's record and shows the window's object;
   // nothing without a store or record.
   void OnLogin();
-  // Flips isOpen; opening refreshes, closing hides the settings and nick form.
+  // Opens ProfileWindow when it is hidden, else closes it (isOpen follows);
+  // opening refreshes, closing puts the settings and the nick form away too.
   void OnProfile();
-  // Flips isSettingOpen and shows SettingsWindow accordingly.
+  // Opens SettingsWindow when it is hidden, else closes it (isSettingOpen
+  // follows): one press, one change, however the panel was last hidden.
   void OnSettings();
 
   // Checks, in order: the current password equals the one typed at sign-in
@@ -91,14 +93,16 @@ class ke_UserProfile : public engine::Component {
   engine::Task SetChangeName(std::string nick);
   // ChangePassword script. "success" makes newpass the password kept for
   // re-confirmation and shows SuccessWindow; a failure is logged as
-  // "Error: <text>" and shown; another reply shows nothing.
+  // "Error: <text>" and shown; a refusal shows its message (the login
+  // scene's words for the account error codes).
   engine::Task SetChangePass(std::string pass, std::string newpass);
 
   // Shows t in LogText (when set) and clears it 5 seconds later ("CleanLog").
   void SetLog(std::string t);
   void CleanLog();
-  // Replaces the store's record with an empty one (nothing else in the store
-  // changes), signs out of the multiplayer service, loads the login scene.
+  // Signs the store out (an empty record, not signed in, no password kept),
+  // forgets the remembered session, signs out of the multiplayer service and
+  // loads the login scene.
   void SignOut();
   // Opens the ranking window of the loaded scenes, when there is one.
   void OpenRanking();

@@ -4,10 +4,10 @@
 
 #include <utility>
 
+#include "account/LoginErrorMessage.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
-#include "profile/TextLength.h"
 #include "profile/ke_UserProfile.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
@@ -65,7 +65,7 @@ void ke_UserProfile::ChangeName() {
     SetLog("Empty nick name");
     return;
   }
-  if (CharacterCount(nick) < MinNickCharacters) {
+  if (engine::ui::CharacterCount(nick) < MinNickCharacters) {
     SetLog("Nick name should have 3 or more characters");
     return;
   }
@@ -84,7 +84,7 @@ void ke_UserProfile::ChangePass() {
     RefuseForm(PasswordMismatch);
   } else if (next != TextOf(RePassInput)) {
     RefuseForm(NewPasswordMismatch);
-  } else if (static_cast<std::int64_t>(CharacterCount(next)) < minimum) {
+  } else if (static_cast<std::int64_t>(engine::ui::CharacterCount(next)) < minimum) {
     RefuseForm(ShortPasswordMessage(minimum));
   } else {
     StartTask("SetChangePass", SetChangePass(current, next), engine::TaskStart::IfNotRunning);
@@ -148,6 +148,11 @@ engine::Task ke_UserProfile::SetChangePass(std::string pass, std::string newpass
       if (current->LocalUser) settings->RememberNewPassword(current->LocalUser->LoginName, newpass);
     }
     if (auto* success = SuccessWindow.Get()) success->SetActive(true);
+  } else {
+    // The server's refusal ("Password is incorrect!"), in the words the
+    // login scene uses for it; without it the form seemed to do nothing.
+    engine.GetLog().Info(request->Body());
+    SetLog(LoginErrorMessage(request->Body()));
   }
   request.reset();
 }

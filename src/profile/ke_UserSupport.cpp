@@ -8,7 +8,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UIFactory.h"
-#include "profile/TextLength.h"
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
 #include "protocol/SupportReply.h"
@@ -30,19 +29,20 @@ std::string TextOf(const engine::Ref<engine::ui::InputField>& input) {
   return field != nullptr ? field->GetText() : std::string();
 }
 
-// Ends a request's busy state however the task ends (a reply, or the panel
-// going away with the login scene).
+// Holds one kind's in-flight flag for as long as its request task lives, and
+// ends the busy state however the task ends (a reply, or the panel going
+// away with the login scene). Loading stays while another kind is in flight.
 class RequestInFlight {
  public:
-  explicit RequestInFlight(ke_UserSupport& owner) : panel(owner) {
+  RequestInFlight(ke_UserSupport& owner, bool ke_UserSupport::*kindFlag) : panel(owner), flag(kindFlag) {
     SetShown(owner.Loading, true);
     SetClickable(owner.SummitButton, false);
-    owner.sending = true;
+    owner.*flag = true;
   }
   ~RequestInFlight() {
     if (ke_UserSupport* owner = panel.Get()) {
-      owner->sending = false;
-      SetShown(owner->Loading, false);
+      owner->*flag = false;
+      if (!owner->AnyRequestInFlight()) SetShown(owner->Loading, false);
     }
   }
   RequestInFlight(const RequestInFlight&) = delete;
@@ -50,6 +50,7 @@ class RequestInFlight {
 
  private:
   engine::Ref<ke_UserSupport> panel;
+  bool ke_UserSupport::*flag;
 };
 
 }  // namespace
@@ -67,14 +68,14 @@ void ke_UserSupport::Awake() {
 void ke_UserSupport::OnLogin() {
   DataBase = ke_DataBase::Instance();
   SetShown(LoginBlock, false);
-  StartTask("CheckTickets", CheckTickets());
+  if (!checking) StartTask("CheckTickets", CheckTickets());
 }
 
 void ke_UserSupport::OnLogOut() { SetShown(LoginBlock, true); }
 
 void ke_UserSupport::CheckTexts() {
-  const bool ready = CharacterCount(TextOf(TitleInput)) >= MinTitleCharacters &&
-                     CharacterCount(TextOf(ContentInput)) >= MinContentCharacters;
+  const bool ready = engine::ui::CharacterCount(TextOf(TitleInput)) >= MinTitleCharacters &&
+                     engine::ui::CharacterCount(TextOf(ContentInput)) >= MinContentCharacters;
   SetClickable(SummitButton, ready);
 }
 
@@ -92,7 +93,19 @@ engine::Task ke_UserSupport::CloseTicketIE() { return RunRequest(Kind::Close); }
 
 void ke_UserSupport::CloseTicket() {
   SetClickable(CloseButton, false);
-  StartTask("CloseTicketIE", CloseTicketIE());
+  if (!closing) StartTask("CloseTicketIE", CloseTicketIE());
+}
+
+bool ke_UserSupport::*ke_UserSupport::InFlightFlag(Kind kind) {
+  switch (kind) {
+    case Kind::Submit:
+      return &ke_UserSupport::sending;
+    case Kind::Check:
+      return &ke_UserSupport::checking;
+    case Kind::Close:
+      return &ke_UserSupport::closing;
+  }
+  return &ke_UserSupport::sending;
 }
 
 engine::Task ke_UserSupport::RunRequest(Kind kind) {
@@ -105,7 +118,7 @@ engine::Task ke_UserSupport::RunRequest(Kind kind) {
     co_return;
   }
 
-  const RequestInFlight inFlight(*this);
+  const RequestInFlight inFlight(*this, InFlightFlag(kind));
   // The nick name of the moment: a nick change renames the tickets' owner too.
   const std::string nick = store->LocalUser->NickName;
   protocol::Form form;

@@ -7,9 +7,10 @@
 // CheckTexts whenever their text changes.
 //
 // Requests (Support script, "type" 1 submit, 2 check, 5 close) carry the
-// signed-in player's nick name and its hash. Each request shows Loading and
-// holds `sending` until its reply is handled; only Send refuses to start
-// while one is in flight.
+// signed-in player's nick name and its hash. Each kind has its own in-flight
+// flag (sending, checking, closing), held until its reply is handled, so one
+// kind ending never frees another; a kind does not start again while it is
+// in flight. Loading shows while any request is.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +60,12 @@ class ke_UserSupport : public engine::Component {
   engine::Ref<ke_DataBase> DataBase;
 
   // ---- state ----
+  // A submit, a check, a close in flight.
   bool sending = false;
+  bool checking = false;
+  bool closing = false;
+  // Any request in flight: Loading shows.
+  bool AnyRequestInFlight() const { return sending || checking || closing; }
   std::int32_t PendingReplyID = 0;
   bool ShowWindow = false;
 
@@ -70,13 +76,14 @@ class ke_UserSupport : public engine::Component {
   // The submit button is clickable exactly for a title of 3 or more
   // characters and a message of 14 or more.
   void CheckTexts();
-  // Starts SummitTicket unless a ticket request is in flight, there is no
-  // store, nobody is signed in, or the title or message is empty.
+  // Starts SummitTicket unless a submit is in flight, there is no store,
+  // nobody is signed in, or the title or message is empty.
   void Send();
   engine::Task SummitTicket();
   engine::Task CheckTickets();
   engine::Task CloseTicketIE();
-  // Disables the close button and starts CloseTicketIE.
+  // Disables the close button and starts CloseTicketIE unless a close is in
+  // flight.
   void CloseTicket();
   // Flips ShowWindow and (re)starts the slide from where the panel is.
   void Show();
@@ -91,6 +98,7 @@ class ke_UserSupport : public engine::Component {
   enum class Kind { Submit, Check, Close };
   // The request task shared by the three kinds: busy state, post, reply.
   engine::Task RunRequest(Kind kind);
+  static bool ke_UserSupport::*InFlightFlag(Kind kind);
   void HandleReply(Kind kind, const std::string& body);
   void SetStatusLine(const std::string& text);
 };

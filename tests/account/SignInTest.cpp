@@ -5,6 +5,7 @@
 
 #include "account/LoginSceneFixture.h"
 #include "account/ke_BanSystem.h"
+#include "account/ke_VeynLoadingWindow.h"
 #include "backend/ke_ClanRecord.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/framework/panels/ke_SignUpPanel.h"
@@ -207,6 +208,11 @@ TEST_F(SignIn, ABannedAccountSeesTheNoticeAndTheSceneStaysBusy) {
   EXPECT_TRUE(Logged("Ban detected!"));
   EXPECT_FALSE(Login().isLogin);
   EXPECT_TRUE(Busy());
+  // Checked before the store: nobody is signed in.
+  EXPECT_FALSE(Store()->isLogged());
+  EXPECT_EQ(Store()->CacheAccessToken(), "");
+  EXPECT_EQ(Login().LocalUserInfo, nullptr);
+  EXPECT_EQ(Remembered(), "") << "a banned account's session is not remembered";
 }
 
 TEST_F(SignIn, RegistrationSendsItsFormAndSignsIn) {
@@ -259,6 +265,35 @@ TEST_F(SignIn, RegisteringAnExistingNameSignsInWithTheTypedCredentials) {
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("bob", "Bob")));
   Settle();
   EXPECT_TRUE(Login().isLogin);
+}
+
+TEST_F(SignIn, ASignInAnsweredWithCodeThreeStopsThere) {
+  // After a registration answered with 3, its sign-in is answered with 3 too.
+  Register("bob", "Bob", "pw123", "");
+  ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
+  ASSERT_TRUE(Answer("ke_Login", "3"));
+  Settle();
+  EXPECT_EQ(RequestsTo("ke_Login"), 1U);
+  EXPECT_EQ(StatusLine(), "User with this name already exist");
+  EXPECT_FALSE(Busy());
+
+  // Typed over someone else's remembered session: that one stays.
+  Remember("carol:secret1");
+  SignInAsPlayer("bob", "pw123");
+  ASSERT_TRUE(Answer("ke_Login", "3"));
+  EXPECT_EQ(Remembered(), "carol:secret1");
+
+  // A remembered session refused so is forgotten: the next start asks nothing.
+  RestartGame();
+  Remember("bob:pw123");
+  FinishStartUp();
+  ASSERT_TRUE(Answer("ke_Login", "3"));
+  Settle();
+  EXPECT_EQ(RequestsTo("ke_Login"), 1U);
+  EXPECT_EQ(StatusLine(), "User with this name already exist");
+  EXPECT_EQ(Remembered(), "");
+  EXPECT_FALSE(Busy());
+  EXPECT_FALSE(ke_VeynLoadingWindow::Instance()->isShowing());
 }
 
 TEST_F(SignIn, ARegistrationRefusalShowsItsMessage) {

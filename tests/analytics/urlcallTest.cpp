@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "analytics/urlcall.h"
 #include "platform/engine/Engine.h"
@@ -96,12 +97,35 @@ TEST_F(UserLimitTest, ANetworkFailureLogsTheFileNameAndKeepsTheValue) {
   EXPECT_TRUE(http->Pending().empty());
 }
 
-TEST_F(UserLimitTest, TheServerAddressIsADeploymentSetting) {
-  engine.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "https://deployed.example"}});
+TEST_F(UserLimitTest, TheServerIsTheAccountScriptsOneUnlessTheDeploymentNamesAnother) {
+  engine.GetResources().AddJson("LoginDataBasePro", {{"PhpHostPath", "https://play.example:8443/game/php"}});
   AddFetch("");
   engine.Step(Frame);
   ASSERT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(http->Requests()[0].Url, "https://deployed.example/php/custom_UserLimit.php");
+  EXPECT_EQ(http->Requests()[0].Url, "https://play.example:8443/php/custom_UserLimit.php");
+
+  engine.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "https://deployed.example/"}});
+  AddFetch("");
+  engine.Step(Frame);
+  ASSERT_EQ(http->Requests().size(), 2U);
+  EXPECT_EQ(http->Requests()[1].Url, "https://deployed.example/php/custom_UserLimit.php");
+}
+
+TEST(UserLimit, ServerOfKeepsTheSchemeAndHost) {
+  const std::pair<const char*, const char*> table[] = {
+      {"https://game.example/php/", "https://game.example"},
+      {"http://127.0.0.1:8080/php/", "http://127.0.0.1:8080"},
+      {"https://game.example", "https://game.example"},
+      {"https://game.example?x=1", "https://game.example"},
+      {"/php/", ""},
+      {"game.example/php/", ""},
+      {"https://", ""},
+      {"file:///php/", ""},
+      {"", ""},
+  };
+  for (const auto& [address, server] : table) {
+    EXPECT_EQ(urlcall::ServerOf(address), server) << address;
+  }
 }
 
 TEST_F(UserLimitTest, TheFlagBelongsToOneGameProcess) {

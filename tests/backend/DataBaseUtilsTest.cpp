@@ -55,15 +55,17 @@ TEST(DataBaseUtils, GenerateKeyDrawsFromTheAlphabet) {
   }
 }
 
-TEST(DataBaseUtils, TimeFormatDropsDaysAndSeconds) {
+TEST(DataBaseUtils, TimeFormatShowsTotalHoursAndDropsSeconds) {
   const std::pair<float, const char*> table[] = {
       {0.0F, "00h:00m"},
       {59.0F, "00h:00m"},
       {60.0F, "00h:01m"},
       {3599.0F, "00h:59m"},
       {3600.0F, "01h:00m"},
-      {90000.0F, "01h:00m"},  // 25 hours: the day is dropped
       {86399.0F, "23h:59m"},
+      {90000.0F, "25h:00m"},  // a whole day counts in the hours
+      {360000.0F, "100h:00m"},
+      {363540.0F, "100h:59m"},
       {-5400.0F, "-01h:-30m"},
       {std::numeric_limits<float>::quiet_NaN(), "00h:00m"},
       {std::numeric_limits<float>::infinity(), "00h:00m"},

@@ -66,9 +66,6 @@ class LoginSceneE2e : public ::testing::Test {
     ke_LoginProDataBase::SetDeployment(*game, {gameServer->BaseUrl(), std::string(Secret)});
     FacebookScript::SetDeployment(*game, SocialPassword);
     sdk::InstallFacebook(*game, facebook);
-    std::string base = gameServer->BaseUrl();
-    base = base.substr(0, base.find("/php/"));
-    game->GetResources().AddJson("Outreach", {{"ServerBaseUrl", base}});
     ASSERT_TRUE(RegisterScenes(*game).IsOk());
     ASSERT_TRUE(game->GetScenes().LoadScene(LoginSceneIndex).IsOk());
     ASSERT_TRUE(WaitFor([&] {

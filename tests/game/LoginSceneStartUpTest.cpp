@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account/LoginSceneFixture.h"
 #include "account/ke_BanSystem.h"
 #include "account/ke_VeynLoadingWindow.h"
@@ -83,16 +85,43 @@ TEST_F(LoginStartUp, AnOutdatedClientStopsTheStartUp) {
   }
 }
 
-TEST_F(LoginStartUp, AFailedHandshakeLeavesTheOverlayUpAndSendsNothingMore) {
-  ASSERT_NE(Await("ke_Init"), nullptr);
-  ASSERT_TRUE(Fail("ke_Init", net::TransportError::CannotConnect));
-  Step(29);
-  EXPECT_TRUE(Logged(engine::LogLevel::Error, "Cannot connect to destination host"));
-  EXPECT_TRUE(OverlayShown());
-  EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
+TEST_F(LoginStartUp, AFailedHandshakeShowsWhyAndRetriesOnAPress) {
+  struct Case {
+    std::function<bool()> fail;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[this] { return Fail("ke_Init", net::TransportError::CannotConnect); },
+       "Cannot connect to destination host"},
+      {[this] { return Answer("ke_Init", "<html>Maintenance</html>", 503); }, "503"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    RestartGame();
+    ASSERT_NE(Await("ke_Init"), nullptr);
+    ASSERT_TRUE(c.fail());
+    Step(29);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, c.reason));
+    EXPECT_FALSE(OverlayShown()) << "the overlay gives way to the reason";
+    ASSERT_TRUE(IsShown(LoginScenePaths::InitError));
+    EXPECT_NE(TextAt(LoginScenePaths::InitErrorMessage).find(c.reason), std::string::npos)
+        << TextAt(LoginScenePaths::InitErrorMessage);
+    EXPECT_EQ(RequestsTo("ke_BanList"), 0U);
+
+    ASSERT_TRUE(Click(LoginScenePaths::InitErrorRetry));
+    EXPECT_FALSE(IsShown(LoginScenePaths::InitError));
+    EXPECT_TRUE(OverlayShown());
+    ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
+    EXPECT_EQ(RequestsTo("ke_Init"), 2U);
+    EXPECT_EQ(OverlayText(), "Checking client status with server...");
+    ASSERT_TRUE(Answer("ke_BanList", "empty"));
+    Step(2);
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_TRUE(IsShown(LoginScenePaths::SignIn));
+  }
 }
 
-TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
+TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndSignsNobodyIn) {
   RestartGame([](engine::Engine&) {});
   Remember("alice:pw1");
   ASSERT_TRUE(Answer("ke_Init", std::string(ClientIp) + "|" + GameVersion()));
@@ -107,9 +136,28 @@ TEST_F(LoginStartUp, ABannedAddressShowsTheNoticeAndTheStartUpGoesOn) {
             "You has been permanently <b>banned</b> from the game due cheating by Admin.");
   EXPECT_FALSE(Guest().Interactable());
   EXPECT_EQ(Login().Ban->BanList.size(), 2U);
-  // The remembered sign-in still runs underneath the notice.
-  ASSERT_NE(Await("ke_Login"), nullptr);
-  EXPECT_EQ(OverlayText(), "Authenticating previous session user...");
+  // No remembered sign-in underneath the notice.
+  Step(30);
+  EXPECT_EQ(RequestsTo("ke_Login"), 0U);
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_FALSE(Store()->isLogged());
+}
+
+TEST_F(LoginStartUp, ARememberedBannedAccountNeverReachesTheStore) {
+  RestartGame();
+  Remember("alice:pw1");
+  FinishStartUp("result\nalice|cheating|198.51.100.9|Admin\n");
+  ASSERT_TRUE(Answer("ke_Login", UserRecordReply("alice", "Alice")));
+  Step(90);
+  EXPECT_TRUE(IsShown(LoginScenePaths::Banned));
+  EXPECT_FALSE(OverlayShown());
+  EXPECT_FALSE(Store()->isLogged());
+  EXPECT_NE(Store()->LocalUser ? Store()->LocalUser->LoginName : "", "alice");
+  EXPECT_EQ(Store()->CacheAccessToken(), "");
+  EXPECT_EQ(Login().LocalUserInfo, nullptr);
+  EXPECT_FALSE(Login().isLogin);
+  EXPECT_NE(Login().LogText->GetText(), "Sign In success!");
+  EXPECT_FALSE(IsShown(LoginScenePaths::SignedIn));
 }
 
 TEST_F(LoginStartUp, BanEntriesForOtherAddressesMakeGuestPlayAvailable) {
@@ -140,9 +188,10 @@ TEST_F(LoginStartUp, ABanListFailureKeepsGuestPlayClosedAndGoesOn) {
 TEST_F(LoginStartUp, TheUserLimitFlagSwitchesTheSignInPanel) {
   for (const std::string flag : {"1", "0"}) {
     SCOPED_TRACE(flag);
-    RestartGame([](engine::Engine& e) {
-      e.GetResources().AddJson("Outreach", {{"ServerBaseUrl", "http://game.test"}});
-    });
+    RestartGame();
+    ASSERT_NE(Await("custom_UserLimit"), nullptr);
+    EXPECT_EQ(LastRequestTo("custom_UserLimit")->Url, "http://game.test/php/custom_UserLimit.php")
+        << "asked on the server of the account scripts";
     ASSERT_TRUE(Answer("custom_UserLimit", flag));
     FinishStartUp("empty");
     EXPECT_TRUE(LoggedLine(flag)) << "the flag read when the ban list arrived";

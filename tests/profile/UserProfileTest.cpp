@@ -119,7 +119,15 @@ TEST_F(UserProfileTest, TheProfileAndSettingsPanelsToggle) {
   EXPECT_FALSE(profile->ProfileWindow->ActiveSelf());
   EXPECT_FALSE(profile->SettingsWindow->ActiveSelf());
   EXPECT_FALSE(profile->ChangeNameWindow->ActiveSelf());
-  EXPECT_TRUE(profile->isSettingOpen) << "left as it was";
+  EXPECT_FALSE(profile->isSettingOpen) << "closed with the profile";
+
+  // Opened again, one press opens the settings, the next closes them.
+  profile->OnProfile();
+  profile->OnSettings();
+  EXPECT_TRUE(profile->SettingsWindow->ActiveSelf());
+  profile->OnSettings();
+  EXPECT_FALSE(profile->SettingsWindow->ActiveSelf());
+  EXPECT_FALSE(profile->isSettingOpen);
 }
 
 TEST_F(UserProfileTest, NickChecksRunInOrderAndTheFirstFailureEndsIt) {
@@ -224,18 +232,29 @@ TEST_F(UserProfileTest, AfterAPasswordChangeTheNewOneConfirmsThePlayer) {
   }
 }
 
-TEST_F(UserProfileTest, AFailedPasswordChangeShowsTheErrorAndKeepsThePassword) {
-  PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer(http->Last(), "success", 500);
-  EXPECT_EQ(Shown(), "HTTP/1.1 500 Internal Server Error");
+TEST_F(UserProfileTest, AFailedOrRefusedPasswordChangeShowsWhyAndKeepsThePassword) {
+  struct Case {
+    std::string body;
+    long status;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"success", 500, "HTTP/1.1 500 Internal Server Error"},
+      {"2", 200, "Password is incorrect!"},
+      {"8", 200, "User not found, have you sign out?"},
+      {"12", 200, "Error code not define: 12"},
+      {"locked", 200, "Unknown error: locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    profile->LogText->SetText({});
+    PasswordForm(SignInPassword, "brand-new", "brand-new");
+    Answer(http->Last(), c.body, c.status);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
+    EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
+  }
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Error: HTTP/1.1 500"));
-  EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
-
-  profile->LogText->SetText({});
-  PasswordForm(SignInPassword, "brand-new", "brand-new");
-  Answer(http->Last(), "2");
-  EXPECT_EQ(Shown(), "");
-  EXPECT_FALSE(profile->SuccessWindow->ActiveSelf());
 }
 
 TEST_F(UserProfileTest, MessagesClearAfterFiveSecondsEachOnItsOwnTimer) {
@@ -253,7 +272,7 @@ TEST_F(UserProfileTest, MessagesClearAfterFiveSecondsEachOnItsOwnTimer) {
   EXPECT_EQ(Shown(), "");
 }
 
-TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
+TEST_F(UserProfileTest, SignOutSignsTheStoreOutAndReturnsToTheLoginScene) {
   engine::GameObject& lobbyObject = Child("Lobby");
   auto& lobby = lobbyObject.AddComponent<ke_Lobby>();
   lobby.PlayerSource = [] { return LobbyPlayer{true, false, "", 0}; };
@@ -266,8 +285,8 @@ TEST_F(UserProfileTest, SignOutEmptiesTheRecordAndReturnsToTheLoginScene) {
   EXPECT_EQ(settings.RememberCredentials(), "") << "the login scene must not sign the player back in";
   EXPECT_NE(store->LocalUser, user);
   EXPECT_EQ(store->LocalUser->LoginName, "");
-  EXPECT_TRUE(store->isLogged()) << "nothing else in the store changes";
-  EXPECT_EQ(store->CacheAccessToken(), SignInPassword);
+  EXPECT_FALSE(store->isLogged());
+  EXPECT_EQ(store->CacheAccessToken(), "") << "the password typed at sign-in is forgotten";
   EXPECT_FALSE(lobby.IsConnected());
   Step();
   EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex, 0);

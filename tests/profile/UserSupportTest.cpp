@@ -33,7 +33,7 @@ class UserSupportTest : public ProfileTest {
     support->ContentInput->SetText(content);
     support->CheckTexts();
   }
-  bool Idle() const { return !support->sending && !support->Loading->ActiveSelf(); }
+  bool Idle() const { return !support->AnyRequestInFlight() && !support->Loading->ActiveSelf(); }
   float X() const { return engine::ui::GetRect(*panelObject)->AnchoredPosition().x; }
 
   engine::GameObject* panelObject = nullptr;
@@ -75,7 +75,8 @@ TEST_F(UserSupportTest, SigningInLiftsTheCoverAndChecksTheOpenTicket) {
   EXPECT_EQ(http->Requests().back().Url, std::string(TestHostPath) + "ke_Support.php");
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"hash", Hash("Alice")}, {"name", "Alice"}, {"type", "2"}}));
-  EXPECT_TRUE(support->sending);
+  EXPECT_TRUE(support->checking);
+  EXPECT_FALSE(support->sending) << "a check is no submit";
   EXPECT_TRUE(support->Loading->ActiveSelf());
 
   Answer(http->Last(), "reply|My gun jams||42");
@@ -138,6 +139,27 @@ TEST_F(UserSupportTest, ASubmittedTicketAwaitsItsReply) {
   EXPECT_FALSE(support->CloseButton->Interactable());
   EXPECT_TRUE(support->ReplyWindow->ActiveSelf());
   EXPECT_FALSE(support->SummitButton->Interactable()) << "until the texts are checked again";
+}
+
+TEST_F(UserSupportTest, EachRequestKindHoldsItsOwnFlag) {
+  Write("Lag", "The game lags in every match");
+  support->Send();
+  const net::HttpRequestPtr submit = http->Last();
+  support->OnLogin();
+  support->OnLogin();
+  ASSERT_EQ(http->Requests().size(), 2U) << "one submit and one check, each once";
+
+  // The check ends first: the submit is still out.
+  Answer(http->Last(), "none");
+  EXPECT_TRUE(support->sending);
+  EXPECT_FALSE(support->checking);
+  EXPECT_TRUE(support->Loading->ActiveSelf());
+  Write("Lag", "The game lags in every match");
+  support->Send();
+  EXPECT_EQ(http->Requests().size(), 2U) << "no second ticket while the first is out";
+
+  Answer(submit, "success");
+  EXPECT_TRUE(Idle());
 }
 
 TEST_F(UserSupportTest, RefusedAndFailedRequestsReturnToIdle) {

@@ -28,6 +28,17 @@ TEST_F(GameScenesTest, TheLobbyShowsThePlayerAndOpensTheProfile) {
   EXPECT_EQ(TextAt(Paths::Coins), "525");
 }
 
+TEST_F(GameScenesTest, OnePressOpensTheAccountSettingsEachTimeTheProfileOpens) {
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE(visit);
+    ASSERT_TRUE(Click(Paths::ProfileButton));
+    ASSERT_TRUE(Click(Paths::SettingsButton));
+    EXPECT_TRUE(IsShown(Paths::Settings));
+    ASSERT_TRUE(Click(Paths::ProfileButton));
+    EXPECT_FALSE(IsShown(Paths::ProfileWindow));
+  }
+}
+
 TEST_F(GameScenesTest, ThePlayerChangesTheNickNameThroughTheForm) {
   ASSERT_TRUE(Click(Paths::ProfileButton));
   ASSERT_TRUE(Click(Paths::SettingsButton));

@@ -9,14 +9,6 @@ namespace {
 // Characters, not bytes: a UTF-8 continuation byte belongs to the character before it.
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
-std::size_t CharacterCount(std::string_view s) {
-  std::size_t count = 0;
-  for (const char c : s) {
-    count += IsContinuation(c) ? 0U : 1U;
-  }
-  return count;
-}
-
 void EraseLastCharacter(std::string& s) {
   while (!s.empty() && IsContinuation(s.back())) {
     s.pop_back();
@@ -30,6 +22,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    count += IsContinuation(c) ? 0U : 1U;
+  }
+  return count;
+}
 
 bool InputField::Accepts(std::string_view current, char c) const {
   if (c == '\n' || c == '\r') {

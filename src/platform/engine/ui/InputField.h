@@ -17,6 +17,11 @@
 
 namespace rask::engine::ui {
 
+// Characters as the player sees them: UTF-8 code points, not bytes (a
+// continuation byte belongs to the character before it). CharacterLimit and
+// the password mask count so, and so do the length rules of typed text.
+std::size_t CharacterCount(std::string_view text);
+
 class InputField : public Selectable, public IPointerClickHandler {
  public:
   enum class ContentType {

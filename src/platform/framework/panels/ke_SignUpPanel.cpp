@@ -47,7 +47,7 @@ bool ke_SignUpPanel::SignUp() {
     refusal = EmptyFieldsMessage;
   } else if (rules->FilterUserNames && host->IsFilteredName(user)) {
     refusal = FilteredNameMessage;
-  } else if (static_cast<std::int64_t>(pass.size()) < rules->MinPasswordLength) {
+  } else if (static_cast<std::int64_t>(engine::ui::CharacterCount(pass)) < rules->MinPasswordLength) {
     message = FormatCount(ShortPasswordMessage, rules->MinPasswordLength);
   } else if (ConfirmPasswordInput && ConfirmPasswordInput->GetText() != pass) {
     refusal = PasswordsDifferMessage;

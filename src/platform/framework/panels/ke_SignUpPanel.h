@@ -2,8 +2,9 @@
 // The framework's sign-up panel: user name, nick name, password (typed twice)
 // and e-mail address. It checks them before it asks the login scene to
 // register: nothing required is empty, the user name passes the settings'
-// name filter, the password is long enough and typed the same twice, and an
-// e-mail address is given when the settings require verification.
+// name filter, the password is long enough (counted in characters, not
+// bytes) and typed the same twice, and an e-mail address is given when the
+// settings require verification.
 
 #include <string>
 

@@ -75,6 +75,7 @@ class Panels : public ::testing::Test {
 };
 
 TEST_F(Panels, SignUpChecksItsFieldsBeforeRegistering) {
+  const std::string fourKeys = "\xF0\x9F\x94\x91\xF0\x9F\x94\x91\xF0\x9F\x94\x91\xF0\x9F\x94\x91";
   struct Case {
     std::string user, nick, pass, confirm, email;
     std::string refusal;  // empty: registers
@@ -87,6 +88,12 @@ TEST_F(Panels, SignUpChecksItsFieldsBeforeRegistering) {
       {"xXSHITXx", "Carol", "secret1", "secret1", "carol@example.com", ke_SignUpPanel::FilteredNameMessage},
       {"carol", "Carol", "abcd", "abcd", "carol@example.com", "The password needs at least 5 characters."},
       {"carol", "Carol", "abcde", "abcde", "carol@example.com", ""},
+      // Characters, not bytes: four letters in six bytes, four emoji in sixteen.
+      {"carol", "Carol", "\xC3\xA9t\xC3\xA9s", "\xC3\xA9t\xC3\xA9s", "carol@example.com",
+       "The password needs at least 5 characters."},
+      {"carol", "Carol", fourKeys, fourKeys, "carol@example.com",
+       "The password needs at least 5 characters."},
+      {"carol", "Carol", "\xC3\xA9t\xC3\xA9s!", "\xC3\xA9t\xC3\xA9s!", "carol@example.com", ""},
       {"carol", "Carol", "secret1", "secret2", "carol@example.com", ke_SignUpPanel::PasswordsDifferMessage},
       {"carol", "Carol", "secret1", "secret1", "", ke_SignUpPanel::EmailRequiredMessage},
   };
