@@ -165,9 +165,9 @@ class ke_DataBase : public engine::Component {
   bool SubtractCoins(std::int32_t coins);
   // Sets the total outright for a signed-in player.
   void SavenAllCoins(std::int32_t Coins);
-  // Sends coins as the new total ("typ" 6). A body containing "save" (also
-  // with an HTTP error status) makes it the record's total and raises
-  // FireUpdateData; a transport failure or another body changes nothing.
+  // Sends coins as the new total ("typ" 6). A body containing "save" makes
+  // it the record's total and raises FireUpdateData; a transport failure, an
+  // HTTP error status or another body changes nothing.
   // Not counted in TasksRunning.
   engine::Task SetGameCoins(std::int32_t coins);
   // Records a coin pack bought in the app store ("typ" 7). On a reply that
@@ -194,7 +194,8 @@ class ke_DataBase : public engine::Component {
   // For a record whose clan part names a clan, starts SetScoreToClan.
   void SetClanScore(std::int32_t newScore);
   // Sends the match score for the player's clan (Clans "type" 99). Logged
-  // only; nothing in the store changes.
+  // only (a transport failure or HTTP error status as an error); nothing in
+  // the store changes.
   engine::Task SetScoreToClan(std::int32_t newScore);
 
  protected:

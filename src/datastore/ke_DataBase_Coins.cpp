@@ -65,9 +65,7 @@ engine::Task ke_DataBase::SetGameCoins(std::int32_t coins) {
   net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
   co_await request;
 
-  // An HTTP error status still carries the script's answer, so only a
-  // missing reply counts as a failure here.
-  if (request->IsTransportError()) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Save)) {
     user->Coins = coins;

@@ -98,8 +98,7 @@ engine::Task ke_DataBase::SetScoreToClan(std::int32_t newScore) {
   net::HttpRequestPtr request = http->Post(Data->GetUrl(URLType::Clans), std::move(form).TakeFields());
   co_await request;
 
-  // An HTTP error status still carries the script's answer.
-  if (request->IsTransportError()) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Done)) {
     engine.GetLog().Info("Clan Score update");

@@ -64,9 +64,10 @@ TEST_F(SavesTest, CoinRepliesAreReadByTheirBody) {
     int coins;
   };
   const Case cases[] = {
-      {"error save failed", 500, false, 10},  // the script's answer counts, whatever the status
-      {"refused", 200, false, 10},
-      {"", 200, true, 10},
+      {"save", 200, false, 10},
+      {"error save failed", 500, false, 100},  // an HTTP error is a failure, whatever the body
+      {"refused", 200, false, 100},
+      {"", 200, true, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -77,9 +78,11 @@ TEST_F(SavesTest, CoinRepliesAreReadByTheirBody) {
     } else {
       Answer(http->Last(), c.body, c.status);
     }
-    EXPECT_EQ(user->Coins, c.transport || std::string(c.body) == "refused" ? 100 : c.coins);
+    EXPECT_EQ(user->Coins, c.coins);
   }
+  EXPECT_EQ(updates(), 1);
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "refused"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "Request timeout"));
 }
 

@@ -107,7 +107,7 @@ TEST_F(SavesTest, ASaveStoppedWithItsObjectGivesBackItsPlace) {
 TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
   user->metaData = ke_UserMetaData{};
   user->metaData->rawData = {"AK|M4", 2};
-  for (const long status : {200L, 500L}) {
+  for (const long status : {500L, 200L}) {
     SCOPED_TRACE(status);
     int calls = 0;
     store.SaveUserMetaData([&calls] { ++calls; });
@@ -119,10 +119,11 @@ TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
                                    {"data", protocol::FormatMetaData({"AK|M4", 2})}}));
     EXPECT_EQ(store.TasksRunning, 0) << "value saves are not counted";
     EXPECT_EQ(calls, 0);
-    Answer(http->Last(), status == 200 ? "save" : "error", status);
+    // An HTTP error is a failure before the body is read.
+    Answer(http->Last(), "save", status);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine->GetLog().Contains(LogLevel::Info, "meta value saved!"), status == 200);
   }
-  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "meta value saved!"));
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
 }
 
