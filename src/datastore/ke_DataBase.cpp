@@ -107,6 +107,8 @@ void ke_DataBase::SignOut() {
   logged = false;
   guest = false;
   cacheAccessToken.clear();
+  // A check after this would ask about nobody; the next sign-in schedules it again.
+  CancelInvoke(BanComprobationTimer);
 }
 
 void ke_DataBase::FireUpdateData() {
@@ -126,6 +128,17 @@ std::string ke_DataBase::GetUserTokenComplete() const {
 }
 
 std::string ke_DataBase::LoginName() const { return LocalUser ? LocalUser->LoginName : std::string(); }
+
+bool ke_DataBase::IsSignedInAs(const std::shared_ptr<LoginUserInfo>& user) const {
+  return logged && !guest && user != nullptr && user == LocalUser && !user->LoginName.empty();
+}
+
+bool ke_DataBase::MaySendFor(const std::shared_ptr<LoginUserInfo>& user, std::string_view what) const {
+  if (IsSignedInAs(user)) return true;
+  GetEngine().GetLog().Warning("ke_DataBase: " + std::string(what) +
+                               " not sent: its player is not signed in");
+  return false;
+}
 
 bool ke_DataBase::HasSettings(std::string_view what) const {
   if (Data != nullptr) return true;

@@ -14,6 +14,10 @@
 //   ke_DataBase_PlayTime.cpp  play time and clan score
 // Progress and play-time saves count in TasksRunning while they wait.
 //
+// Nothing is sent for nobody: every request to the server waits for a
+// signed-in player (not a guest, with a login name) and is refused locally,
+// with a warning, when there is none.
+//
 // Everything runs on the main thread. Requests run as tasks on the store's
 // object; their replies are handled in the task phase of the frame in which
 // they arrive, in arrival order.
@@ -93,8 +97,10 @@ class ke_DataBase : public engine::Component {
   // A null record is refused (logged) and changes nothing.
   void OnLogin(std::shared_ptr<LoginUserInfo> info);
   // Forgets the signed-in user: LocalUser becomes a new empty record,
-  // isLogged, isGuest and CacheAccessToken are cleared. The periodic ban
-  // check, StartPlayTime, TasksRunning and saves in flight are left alone.
+  // isLogged, isGuest and CacheAccessToken are cleared and the periodic ban
+  // check is cancelled. StartPlayTime, TasksRunning and requests in flight
+  // are left alone, and the replies of the latter change the record they
+  // were for.
   void SignOut();
   // Calls every OnUpdateData listener with LocalUser; nothing without
   // listeners.
@@ -115,7 +121,8 @@ class ke_DataBase : public engine::Component {
   // script. A failed request (transport or HTTP error) logs the error text and
   // cancels the "BanComprobation" timer; a body containing "yes" logs
   // "You're banned" and loads the login scene (scene 0), keeping the timer;
-  // anything else does nothing.
+  // anything else does nothing. Without a signed-in player nothing is sent
+  // and the timer is cancelled.
   engine::Task CheckBan();
   // Starts GetUserNameRequest on the store.
   void GetUserInfo(std::string userName);
@@ -149,8 +156,8 @@ class ke_DataBase : public engine::Component {
   // Stores a text value under key for LocalUser ("typ" 8) and calls callBack
   // (when given) once the reply was handled, whatever it said. A value that
   // is not text is refused before anything is sent (Invalid, callback not
-  // called). Without a user record nothing is sent, the refusal is logged,
-  // callBack is still called and the result is NotFound.
+  // called). Without a signed-in player nothing is sent, the refusal is
+  // logged, callBack is still called and the result is NotFound.
   Status SaveValue(std::string key, SaveValueArgument value, std::function<void()> callBack = {});
   // Saves LocalUser's metadata JSON under "meta", then calls callBack.
   void SaveUserMetaData(std::function<void()> callBack = {});
@@ -176,22 +183,22 @@ class ke_DataBase : public engine::Component {
   // A "success" whose remainder is not a number still gives true (the server
   // has credited the pack; saying false could make the caller record it
   // again) and leaves the coins until the next reply that carries them.
-  // Without a user record nothing is sent and callback gets false.
+  // Without a signed-in player nothing is sent and callback gets false.
   void SetCoinPurchase(TROV::Veyn::CoinPurchaseData data, std::function<void(bool)> callback = {});
 
   // The game clock now becomes StartPlayTime (a match begins).
   void RecordTime();
-  // For a user record (not a guest) and a started measurement, sends the
-  // whole seconds since StartPlayTime and moves StartPlayTime on by them, so
-  // that a second exit of the same match sends only the time since the
-  // first and no second is counted twice. Nothing is sent for less than a
+  // For a signed-in player and a started measurement, sends the whole
+  // seconds since StartPlayTime and moves StartPlayTime on by them, so that
+  // a second exit of the same match sends only the time since the first and
+  // no second is counted twice. Nothing is sent for less than a
   // whole second.
   void StopAndSaveTime();
   // Adds plusSeconds to the play time on the server ("typ" 3). Counts once
   // in TasksRunning until its reply is handled; "successpt" adds them to the
   // record and raises FireUpdateData.
   engine::Task SetPlayTime(std::int32_t plusSeconds);
-  // For a record whose clan part names a clan, starts SetScoreToClan.
+  // For a signed-in player whose clan part names a clan, starts SetScoreToClan.
   void SetClanScore(std::int32_t newScore);
   // Sends the match score for the player's clan (Clans "type" 99). Logged
   // only (a transport failure or HTTP error status as an error); nothing in
@@ -207,6 +214,12 @@ class ke_DataBase : public engine::Component {
   std::string LoginName() const;
   // Settings present; otherwise logs that `what` cannot be done.
   bool HasSettings(std::string_view what) const;
+  // True when a player (not a guest) with a login name is signed in;
+  // IsSignedInAs also asks that it is `user`.
+  bool IsSignedIn() const { return IsSignedInAs(LocalUser); }
+  bool IsSignedInAs(const std::shared_ptr<LoginUserInfo>& user) const;
+  // IsSignedInAs(user), else a warning that `what` was not sent.
+  bool MaySendFor(const std::shared_ptr<LoginUserInfo>& user, std::string_view what) const;
 
   bool logged = false;
   bool guest = false;

@@ -35,6 +35,10 @@ engine::Task ke_DataBase::GetUserNameRequest(std::string userName) {
 engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std::string bannedLog) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
+  if (!MaySendFor(LocalUser, "the ban check")) {
+    CancelInvoke(BanComprobationTimer);
+    co_return;
+  }
   if (!HasSettings("check the ban state")) co_return;
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot check the ban state");
@@ -60,7 +64,7 @@ engine::Task ke_DataBase::BanUser(std::string reason) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
   if (http == nullptr) engine.GetLog().Error("ke_DataBase: no HTTP client, cannot send the ban request");
-  if (http != nullptr && HasSettings("send the ban request")) {
+  if (http != nullptr && MaySendFor(LocalUser, "the ban request") && HasSettings("send the ban request")) {
     const std::string ip = LocalUser ? LocalUser->IP : std::string();
     protocol::Form form = protocol::BanUserForm(LoginName(), reason, ip, Data->SecretKey);
     net::HttpRequestPtr request = http->Post(Data->GetUrl(URLType::Ban), std::move(form).TakeFields());

@@ -19,10 +19,6 @@ namespace rask {
 
 namespace {
 
-bool IsSignedInPlayer(const ke_DataBase& store) {
-  return store.isLogged() && store.LocalUser != nullptr && !store.isGuest();
-}
-
 std::int32_t ClampToInt32(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
@@ -31,12 +27,12 @@ std::int32_t ClampToInt32(std::int64_t value) {
 }  // namespace
 
 void ke_DataBase::SaveNewCoins(std::int32_t newCoins) {
-  if (newCoins <= 0 || !IsSignedInPlayer(*this)) return;
+  if (newCoins <= 0 || !IsSignedIn()) return;
   StartTask("SetGameCoins", SetGameCoins(ClampToInt32(std::int64_t{LocalUser->Coins} + newCoins)));
 }
 
 bool ke_DataBase::SubtractCoins(std::int32_t coins) {
-  if (!IsSignedInPlayer(*this)) return false;
+  if (!IsSignedIn()) return false;
   const std::int64_t remaining = std::int64_t{LocalUser->Coins} - coins;
   if (remaining < 0) {
     GetEngine().GetLog().Warning("User wallet can't be negative, coins will not be saved!.");
@@ -47,7 +43,7 @@ bool ke_DataBase::SubtractCoins(std::int32_t coins) {
 }
 
 void ke_DataBase::SavenAllCoins(std::int32_t Coins) {
-  if (!IsSignedInPlayer(*this)) return;
+  if (!IsSignedIn()) return;
   StartTask("SetGameCoins", SetGameCoins(Coins));
 }
 
@@ -55,7 +51,7 @@ engine::Task ke_DataBase::SetGameCoins(std::int32_t coins) {
   engine::Engine& engine = GetEngine();
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
   net::HttpClient* http = engine.Http();
-  if (user == nullptr || !HasSettings("save the coins")) co_return;
+  if (!MaySendFor(user, "the coin total") || !HasSettings("save the coins")) co_return;
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot save the coins");
     co_return;
@@ -79,8 +75,8 @@ engine::Task ke_DataBase::SetGameCoins(std::int32_t coins) {
 
 void ke_DataBase::SetCoinPurchase(TROV::Veyn::CoinPurchaseData data, std::function<void(bool)> callback) {
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
-  if (user == nullptr || !HasSettings("record a coin purchase")) {
-    GetEngine().GetLog().Error("SetCoinPurchase: no user record, the purchase of " + data.productID +
+  if (!IsSignedInAs(user) || !HasSettings("record a coin purchase")) {
+    GetEngine().GetLog().Error("SetCoinPurchase: no signed-in player, the purchase of " + data.productID +
                                " was not sent");
     if (callback) callback(false);
     return;

@@ -131,7 +131,7 @@ TEST_F(SavesTest, PurchaseRepliesOtherThanATotal) {
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "the reply carries no coin total"));
 }
 
-TEST_F(DataStoreTest, APurchaseWithoutAUserRecordIsNotSent) {
+TEST_F(DataStoreTest, APurchaseWithoutASignedInPlayerIsNotSent) {
   ke_DataBase& store = CreateStore();
   std::optional<bool> accepted;
   store.SetCoinPurchase({"rask.coins.1000", 1000, "r"}, [&accepted](bool ok) { accepted = ok; });

@@ -140,7 +140,7 @@ TEST_F(SavesTest, SaveValueTakesTextOnly) {
   EXPECT_EQ(http->Requests().back().Field("data"), "three");
 }
 
-TEST_F(DataStoreTest, ValuesWithoutAUserRecordAreNotSentButCallBack) {
+TEST_F(DataStoreTest, ValuesWithoutASignedInPlayerAreNotSentButCallBack) {
   ke_DataBase& store = CreateStore();
   ASSERT_EQ(store.LocalUser, nullptr);
   int calls = 0;
