@@ -120,9 +120,9 @@ class ke_DataBase : public engine::Component {
   // One ban check of the signed-in user's login name against the BanList
   // script. A failed request (transport or HTTP error) logs the error text and
   // cancels the "BanComprobation" timer; a body containing "yes" logs
-  // "You're banned" and loads the login scene (scene 0), keeping the timer;
-  // anything else does nothing. Without a signed-in player nothing is sent
-  // and the timer is cancelled.
+  // "You're banned", signs the player out (which ends the checks) and loads
+  // the login scene (scene 0); anything else does nothing. Without a
+  // signed-in player nothing is sent and the timer is cancelled.
   engine::Task CheckBan();
   // Starts GetUserNameRequest on the store.
   void GetUserInfo(std::string userName);

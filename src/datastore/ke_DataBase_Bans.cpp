@@ -35,7 +35,8 @@ engine::Task ke_DataBase::GetUserNameRequest(std::string userName) {
 engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std::string bannedLog) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
-  if (!MaySendFor(LocalUser, "the ban check")) {
+  const std::shared_ptr<LoginUserInfo> user = LocalUser;
+  if (!MaySendFor(user, "the ban check")) {
     CancelInvoke(BanComprobationTimer);
     co_return;
   }
@@ -53,7 +54,13 @@ engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std
     CancelInvoke(BanComprobationTimer);
   } else if (protocol::HasToken(request->Body(), protocol::token::Yes)) {
     engine.GetLog().Info(bannedLog);
-    ke_DataBaseUtils::LoadLevel(LoginSceneIndex);
+    // Signed out, the player stays at the login scene: the sign-out ends the
+    // checks, which would otherwise load it again every period. A player
+    // who signed out meanwhile is left where they are.
+    if (IsSignedInAs(user)) {
+      SignOut();
+      ke_DataBaseUtils::LoadLevel(LoginSceneIndex);
+    }
   }
   request.reset();
 }
