@@ -16,7 +16,7 @@
 //
 // Nothing is sent for nobody: every request to the server waits for a
 // signed-in player (not a guest, with a login name) and is refused locally,
-// with a warning, when there is none.
+// with a warning, when there is none, also when it was due after a reply.
 //
 // Everything runs on the main thread. Requests run as tasks on the store's
 // object; their replies are handled in the task phase of the frame in which
@@ -146,10 +146,12 @@ class ke_DataBase : public engine::Component {
   // None, and nothing changed, when nobody is signed in or the player is a
   // guest. The amounts are gains, not totals.
   std::optional<engine::TaskHandle> SaveData(std::int32_t score, std::int32_t kills, std::int32_t deaths);
-  // The progress save: posts the totals ("typ" 1). Ends at once while another
-  // progress save waits for its reply (the totals go with the next one).
-  // Counts once in TasksRunning and holds isSavingData until its reply is
-  // handled (or the task stops); "success" raises FireUpdateData.
+  // The progress save: posts the totals ("typ" 1). While another progress
+  // save waits for its reply it ends at once and marks the progress dirty:
+  // the save in flight then posts once more, with the newest totals, after
+  // its reply (as long as the same player is signed in). Counts once in
+  // TasksRunning and holds isSavingData until the last of its replies is
+  // handled (or the task stops); each "success" raises FireUpdateData.
   engine::Task IESaveData();
   // A value for SaveValue: only text can be stored; anything else is refused.
   using SaveValueArgument = std::variant<std::string, std::int64_t, double, bool>;
@@ -225,6 +227,8 @@ class ke_DataBase : public engine::Component {
   bool guest = false;
   std::string cacheAccessToken;
   std::unique_ptr<ke_VeynWebRequest> webRequest;
+  // A progress save came while one was in flight; it goes after the reply.
+  bool progressDirty = false;
 };
 
 }  // namespace rask

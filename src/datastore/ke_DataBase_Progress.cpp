@@ -51,8 +51,11 @@ std::optional<engine::TaskHandle> ke_DataBase::SaveData(std::int32_t score, std:
 }
 
 engine::Task ke_DataBase::IESaveData() {
-  // The totals already added wait in the record for the next save.
-  if (isSavingData) co_return;
+  // The save in flight sends the totals added meanwhile once it has its reply.
+  if (isSavingData) {
+    progressDirty = true;
+    co_return;
+  }
   engine::Engine& engine = GetEngine();
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
   net::HttpClient* http = engine.Http();
@@ -63,20 +66,24 @@ engine::Task ke_DataBase::IESaveData() {
   }
 
   const ProgressSaveInFlight inFlight(*this);
-  protocol::Form form =
-      protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
-  net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
-  co_await request;
+  do {
+    progressDirty = false;
+    protocol::Form form =
+        protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
+    net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
+    co_await request;
 
-  if (request->Failed()) {
-    engine.GetLog().Error(request->ErrorText());
-  } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
-    engine.GetLog().Info("<color=green>User data save!</color>");
-    FireUpdateData();
-  } else {
-    engine.GetLog().Info(request->Body());
-  }
-  request.reset();
+    if (request->Failed()) {
+      engine.GetLog().Error(request->ErrorText());
+    } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
+      engine.GetLog().Info("<color=green>User data save!</color>");
+      FireUpdateData();
+    } else {
+      engine.GetLog().Info(request->Body());
+    }
+    request.reset();
+  } while (progressDirty && MaySendFor(user, "the progress saved meanwhile"));
+  progressDirty = false;
 }
 
 Status ke_DataBase::SaveValue(std::string key, SaveValueArgument value, std::function<void()> callBack) {
