@@ -80,6 +80,7 @@ void ke_DataBase::OnLogin(std::shared_ptr<LoginUserInfo> info) {
     GetEngine().GetLog().Error("OnLogin without a user record: sign-in ignored");
     return;
   }
+  if (info != LocalUser) ForgetCoinLine();
   logged = true;
   LocalUser = std::move(info);
   guest = false;
@@ -103,6 +104,7 @@ void ke_DataBase::OnLogin(std::shared_ptr<LoginUserInfo> info) {
 }
 
 void ke_DataBase::SignOut() {
+  ForgetCoinLine();
   LocalUser = std::make_shared<LoginUserInfo>();
   logged = false;
   guest = false;

@@ -35,6 +35,7 @@
 #include "backend/ke_LoginProDataBase.h"
 #include "backend/ke_VeynWebRequest.h"
 #include "datastore/CoinPurchaseData.h"
+#include "datastore/CoinWrites.h"
 #include "datastore/OnUpdateDataEvent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Prefab.h"
@@ -98,9 +99,9 @@ class ke_DataBase : public engine::Component {
   void OnLogin(std::shared_ptr<LoginUserInfo> info);
   // Forgets the signed-in user: LocalUser becomes a new empty record,
   // isLogged, isGuest and CacheAccessToken are cleared and the periodic ban
-  // check is cancelled. StartPlayTime, TasksRunning and requests in flight
-  // are left alone, and the replies of the latter change the record they
-  // were for.
+  // check is cancelled. Coin changes still waiting to be sent are dropped
+  // (logged); StartPlayTime, TasksRunning and requests in flight are left
+  // alone, and the replies of the latter change the record they were for.
   void SignOut();
   // Calls every OnUpdateData listener with LocalUser; nothing without
   // listeners.
@@ -164,29 +165,48 @@ class ke_DataBase : public engine::Component {
   // Saves LocalUser's metadata JSON under "meta", then calls callBack.
   void SaveUserMetaData(std::function<void()> callBack = {});
 
-  // Earned coins: for a signed-in player and newCoins above 0, sends the
-  // total LocalUser.Coins + newCoins.
+  // Coins go through one line per user with one write in flight (see
+  // datastore/CoinWrites.h): a change made while a write waits for its reply
+  // is sent after it, computed from the total the server confirmed last plus
+  // the changes still waiting. A change is sent as the expected total
+  // followed by the change itself ("typ" 6 with "change"), which a server
+  // that knows it applies to its own total, so that several clients on one
+  // account never undo each other. The record keeps the last confirmed total:
+  // the one a reply names ("save" followed by the total), else the total
+  // sent. Coin writes are not counted in TasksRunning.
+
+  // Earned coins: for a signed-in player and newCoins above 0, adds them.
   void SaveNewCoins(std::int32_t newCoins);
-  // Spent coins: false when nobody is signed in, the player is a guest, or
-  // the remainder would be negative (warning logged, nothing sent). True
-  // means the new total was sent; the record keeps the old one until the
-  // server confirmed.
+  // Spent coins: false when nobody is signed in, the player is a guest,
+  // coins is negative (warning logged; that would add coins) or the total
+  // after everything already sent and waiting would be negative (warning
+  // logged). True means the change is on its way; the record keeps the old
+  // total until the server confirmed it.
   bool SubtractCoins(std::int32_t coins);
-  // Sets the total outright for a signed-in player.
+  // Sets the total outright for a signed-in player; changes waiting before it
+  // are dropped, later ones add to it.
   void SavenAllCoins(std::int32_t Coins);
-  // Sends coins as the new total ("typ" 6). A body containing "save" makes
-  // it the record's total and raises FireUpdateData; a transport failure, an
-  // HTTP error status or another body changes nothing.
-  // Not counted in TasksRunning.
+  // Sets the total outright through the coin line, and returns at once. The
+  // line's writer sends it while a player is signed in (refused otherwise).
   engine::Task SetGameCoins(std::int32_t coins);
-  // Records a coin pack bought in the app store ("typ" 7). On a reply that
-  // begins with "success" the number after it becomes the record's total and
-  // callback gets true; any other outcome leaves the coins and gives false.
-  // A "success" whose remainder is not a number still gives true (the server
-  // has credited the pack; saying false could make the caller record it
-  // again) and leaves the coins until the next reply that carries them.
-  // Without a signed-in player nothing is sent and callback gets false.
+  // Records a coin pack bought in the app store ("typ" 7), in its turn in the
+  // coin line. On a reply that begins with "success" the number after it
+  // becomes the record's total and callback gets true; any other outcome
+  // (transport failure and HTTP error status included) leaves the coins and
+  // gives false. A "success" whose remainder is not a number still gives
+  // true (the server has credited the pack; saying false could make the
+  // caller record it again) and leaves the coins until the next reply that
+  // carries them. Without a signed-in player nothing is sent and callback
+  // gets false, also when the player signs out while the purchase waits.
   void SetCoinPurchase(TROV::Veyn::CoinPurchaseData data, std::function<void(bool)> callback = {});
+  // A change of the coins that another request already made on the server
+  // (a clan paid for at its creation), with the total the server reported
+  // after it: the record takes that total and the change event fires. While
+  // a coin write is in flight its reply may or may not count the change, so
+  // one more write follows it to settle the total.
+  void CoinsChangedOnServer(std::int32_t change, std::int32_t serverTotal);
+  // True while the signed-in user's coin line has a write in flight or waiting.
+  bool IsSavingCoins() const;
 
   // The game clock now becomes StartPlayTime (a match begins).
   void RecordTime();
@@ -223,12 +243,26 @@ class ke_DataBase : public engine::Component {
   // IsSignedInAs(user), else a warning that `what` was not sent.
   bool MaySendFor(const std::shared_ptr<LoginUserInfo>& user, std::string_view what) const;
 
+  // ---- the coin line (ke_DataBase_Coins.cpp) ----
+  // The line of LocalUser, a new one when LocalUser changed.
+  const std::shared_ptr<CoinWrites>& CoinLine();
+  void QueueCoins(CoinChange change);
+  // Sends what the line holds, one request at a time, until nothing waits.
+  engine::Task WriteCoins(std::shared_ptr<CoinWrites> line);
+  engine::Task SendCoins(std::shared_ptr<CoinWrites> line);
+  engine::Task SendCoinPurchase(std::shared_ptr<CoinWrites> line, WaitingCoinPurchase purchase);
+  // Drops what waits in the line (logged; purchases are told false).
+  void DropCoinWrites(CoinWrites& line, std::string_view why);
+  // Lets go of the line at a sign-in or sign-out.
+  void ForgetCoinLine();
+
   bool logged = false;
   bool guest = false;
   std::string cacheAccessToken;
   std::unique_ptr<ke_VeynWebRequest> webRequest;
   // A progress save came while one was in flight; it goes after the reply.
   bool progressDirty = false;
+  std::shared_ptr<CoinWrites> coinWrites;
 };
 
 }  // namespace rask

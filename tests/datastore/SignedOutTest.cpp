@@ -1,5 +1,5 @@
-// Nothing goes to the server for nobody: requests asked for once the player
-// has signed out are refused on the device.
+// Nothing goes to the server for nobody: requests asked for, or due after a
+// reply, once the player has signed out are refused on the device.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,33 @@ TEST_F(SavesTest, EveryRequestIsRefusedWithoutASignedInPlayer) {
   EXPECT_EQ(valueCallbacks, 4) << "value callers are still called back";
   EXPECT_EQ(store.TasksRunning, 0);
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "the play time not sent"));
+}
+
+TEST_F(SavesTest, WhatIsDueAfterAReplyIsNotSentOnceThePlayerSignedOut) {
+  store.SaveData(10, 2, 1);
+  store.SaveData(5, 1, 1);
+  store.SaveNewCoins(50);
+  EXPECT_TRUE(store.SubtractCoins(30));
+  std::optional<bool> credited;
+  store.SetCoinPurchase({"rask.coins.1000", 1000, "r"}, [&credited](bool ok) { credited = ok; });
+  ASSERT_EQ(http->Requests().size(), 2U);
+
+  store.SignOut();
+  ASSERT_TRUE(Answer("ke_DataBase", "success"));
+  ASSERT_TRUE(Answer("ke_DataBase", "save150"));
+  Step();
+  EXPECT_EQ(http->Requests().size(), 2U);
+  EXPECT_EQ(user->Coins, 150) << "a reply still changes the record it was for";
+  EXPECT_EQ(credited, false);
+  EXPECT_FALSE(store.IsRunningTask());
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "the progress saved meanwhile not sent"));
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Warning, "Coins not saved"));
+
+  // Signed in again, the player's saves go out as before.
+  store.OnLogin(user);
+  store.SaveNewCoins(5);
+  ASSERT_EQ(http->Requests().size(), 3U);
+  EXPECT_EQ(http->Requests().back().Field("coins"), "155");
 }
 
 }  // namespace
