@@ -118,12 +118,37 @@ Result<std::int32_t> AccountNumber(const FieldReader& fields) {
   return id;
 }
 
+// A "typ" 6 that carries its change: applied to the stored total in one
+// step, so that clients sharing an account never undo each other's changes
+// (the total in "coins" is only for servers that cannot do this). The reply
+// tells the client the total it now has.
+ScriptReply CoinsChange(const HandlerServices& s, std::int32_t id, const FieldReader& fields) {
+  auto change = fields.Int(pf::CoinChange);
+  if (!change) return reply::BadRequest(change.ErrorText());
+  auto changed = s.store.ChangeCoins(id, change.Value(), "change");
+  if (!changed) return ReplyForStoreError(changed.Err());
+  switch (changed.Value().Outcome) {
+    case CoinOutcome::Applied:
+      return reply::Ok(protocol::FormatCoinsSavedReply(changed.Value().Coins), std::string(tok::Save));
+    case CoinOutcome::Insufficient:
+      return reply::Refused("Not enough coins.", "insufficient");
+    case CoinOutcome::Overflow:
+      return reply::Refused("The coin balance is full.", "overflow");
+    case CoinOutcome::NotFound:
+      return NoSuchAccount();
+    case CoinOutcome::AlreadyCredited:
+      break;
+  }
+  return reply::StoreError("unexpected coin outcome for a change");
+}
+
 ScriptReply CoinsSet(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
   auto id = AccountNumber(fields);
   if (!id) return reply::BadRequest(id.ErrorText());
   if (!RequestHashMatches(request, protocol::subject::CoinsSet(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (fields.Has(pf::CoinChange)) return CoinsChange(s, id.Value(), fields);
   auto coins = fields.Int(pf::Coins);
   if (!coins) return reply::BadRequest(coins.ErrorText());
   if (coins.Value() < 0) return reply::Refused("Coins can't be negative.", "negative");

@@ -80,6 +80,7 @@ void ke_DataBase::OnLogin(std::shared_ptr<LoginUserInfo> info) {
     GetEngine().GetLog().Error("OnLogin without a user record: sign-in ignored");
     return;
   }
+  if (info != LocalUser) ForgetCoinLine();
   logged = true;
   LocalUser = std::move(info);
   guest = false;
@@ -103,10 +104,13 @@ void ke_DataBase::OnLogin(std::shared_ptr<LoginUserInfo> info) {
 }
 
 void ke_DataBase::SignOut() {
+  ForgetCoinLine();
   LocalUser = std::make_shared<LoginUserInfo>();
   logged = false;
   guest = false;
   cacheAccessToken.clear();
+  // A check after this would ask about nobody; the next sign-in schedules it again.
+  CancelInvoke(BanComprobationTimer);
 }
 
 void ke_DataBase::FireUpdateData() {
@@ -126,6 +130,17 @@ std::string ke_DataBase::GetUserTokenComplete() const {
 }
 
 std::string ke_DataBase::LoginName() const { return LocalUser ? LocalUser->LoginName : std::string(); }
+
+bool ke_DataBase::IsSignedInAs(const std::shared_ptr<LoginUserInfo>& user) const {
+  return logged && !guest && user != nullptr && user == LocalUser && !user->LoginName.empty();
+}
+
+bool ke_DataBase::MaySendFor(const std::shared_ptr<LoginUserInfo>& user, std::string_view what) const {
+  if (IsSignedInAs(user)) return true;
+  GetEngine().GetLog().Warning("ke_DataBase: " + std::string(what) +
+                               " not sent: its player is not signed in");
+  return false;
+}
 
 bool ke_DataBase::HasSettings(std::string_view what) const {
   if (Data != nullptr) return true;

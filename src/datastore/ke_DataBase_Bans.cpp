@@ -35,6 +35,11 @@ engine::Task ke_DataBase::GetUserNameRequest(std::string userName) {
 engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std::string bannedLog) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
+  const std::shared_ptr<LoginUserInfo> user = LocalUser;
+  if (!MaySendFor(user, "the ban check")) {
+    CancelInvoke(BanComprobationTimer);
+    co_return;
+  }
   if (!HasSettings("check the ban state")) co_return;
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot check the ban state");
@@ -49,7 +54,13 @@ engine::Task ke_DataBase::RunBanCheck(URLType endpoint, protocol::Form form, std
     CancelInvoke(BanComprobationTimer);
   } else if (protocol::HasToken(request->Body(), protocol::token::Yes)) {
     engine.GetLog().Info(bannedLog);
-    ke_DataBaseUtils::LoadLevel(LoginSceneIndex);
+    // Signed out, the player stays at the login scene: the sign-out ends the
+    // checks, which would otherwise load it again every period. A player
+    // who signed out meanwhile is left where they are.
+    if (IsSignedInAs(user)) {
+      SignOut();
+      ke_DataBaseUtils::LoadLevel(LoginSceneIndex);
+    }
   }
   request.reset();
 }
@@ -60,7 +71,7 @@ engine::Task ke_DataBase::BanUser(std::string reason) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
   if (http == nullptr) engine.GetLog().Error("ke_DataBase: no HTTP client, cannot send the ban request");
-  if (http != nullptr && HasSettings("send the ban request")) {
+  if (http != nullptr && MaySendFor(LocalUser, "the ban request") && HasSettings("send the ban request")) {
     const std::string ip = LocalUser ? LocalUser->IP : std::string();
     protocol::Form form = protocol::BanUserForm(LoginName(), reason, ip, Data->SecretKey);
     net::HttpRequestPtr request = http->Post(Data->GetUrl(URLType::Ban), std::move(form).TakeFields());

@@ -37,7 +37,7 @@ class PlayTimeSaveInFlight {
 void ke_DataBase::RecordTime() { StartPlayTime = static_cast<float>(GetEngine().GetTime().GameTime()); }
 
 void ke_DataBase::StopAndSaveTime() {
-  if (LocalUser == nullptr || isGuest() || !(StartPlayTime > 0.0F)) return;
+  if (!IsSignedIn() || !(StartPlayTime > 0.0F)) return;
   const double elapsed = std::floor(GetEngine().GetTime().GameTime() - static_cast<double>(StartPlayTime));
   if (!(elapsed >= 1.0)) return;
   const auto seconds = elapsed >= static_cast<double>(std::numeric_limits<std::int32_t>::max())
@@ -53,7 +53,7 @@ engine::Task ke_DataBase::SetPlayTime(std::int32_t plusSeconds) {
   engine::Engine& engine = GetEngine();
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
   net::HttpClient* http = engine.Http();
-  if (user == nullptr || !HasSettings("save the play time")) co_return;
+  if (!MaySendFor(user, "the play time") || !HasSettings("save the play time")) co_return;
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot save the play time");
     co_return;
@@ -81,14 +81,16 @@ engine::Task ke_DataBase::SetPlayTime(std::int32_t plusSeconds) {
 }
 
 void ke_DataBase::SetClanScore(std::int32_t newScore) {
-  if (LocalUser == nullptr || !LocalUser->Clan || !LocalUser->Clan->HasClan()) return;
+  if (!IsSignedIn() || !LocalUser->Clan || !LocalUser->Clan->HasClan()) return;
   StartTask("SetScoreToClan", SetScoreToClan(newScore));
 }
 
 engine::Task ke_DataBase::SetScoreToClan(std::int32_t newScore) {
   engine::Engine& engine = GetEngine();
   net::HttpClient* http = engine.Http();
-  if (LocalUser == nullptr || !LocalUser->Clan || !HasSettings("send the clan score")) co_return;
+  if (!MaySendFor(LocalUser, "the clan score") || !LocalUser->Clan || !HasSettings("send the clan score")) {
+    co_return;
+  }
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot send the clan score");
     co_return;
@@ -98,8 +100,7 @@ engine::Task ke_DataBase::SetScoreToClan(std::int32_t newScore) {
   net::HttpRequestPtr request = http->Post(Data->GetUrl(URLType::Clans), std::move(form).TakeFields());
   co_await request;
 
-  // An HTTP error status still carries the script's answer.
-  if (request->IsTransportError()) {
+  if (request->Failed()) {
     engine.GetLog().Error(request->ErrorText());
   } else if (protocol::HasToken(request->Body(), protocol::token::Done)) {
     engine.GetLog().Info("Clan Score update");

@@ -14,10 +14,6 @@ namespace rask {
 
 namespace {
 
-bool IsSignedInPlayer(const ke_DataBase& store) {
-  return store.isLogged() && store.LocalUser != nullptr && !store.isGuest();
-}
-
 // Holds the progress save's place in TasksRunning and isSavingData for as
 // long as the task's frame lives, so that a task stopped with its object
 // does not leave the end-of-match screen waiting for ever.
@@ -43,44 +39,51 @@ class ProgressSaveInFlight {
 }  // namespace
 
 void ke_DataBase::SaveData() {
-  if (!IsSignedInPlayer(*this)) return;
+  if (!IsSignedIn()) return;
   StartTask("IESaveData", IESaveData());
 }
 
 std::optional<engine::TaskHandle> ke_DataBase::SaveData(std::int32_t score, std::int32_t kills,
                                                         std::int32_t deaths) {
-  if (!IsSignedInPlayer(*this)) return std::nullopt;
+  if (!IsSignedIn()) return std::nullopt;
   LocalUser->SetNewData(score, kills, deaths);
   return StartTask("IESaveData", IESaveData());
 }
 
 engine::Task ke_DataBase::IESaveData() {
-  // The totals already added wait in the record for the next save.
-  if (isSavingData) co_return;
+  // The save in flight sends the totals added meanwhile once it has its reply.
+  if (isSavingData) {
+    progressDirty = true;
+    co_return;
+  }
   engine::Engine& engine = GetEngine();
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
   net::HttpClient* http = engine.Http();
-  if (user == nullptr || !HasSettings("save the progress")) co_return;
+  if (!MaySendFor(user, "the progress") || !HasSettings("save the progress")) co_return;
   if (http == nullptr) {
     engine.GetLog().Error("ke_DataBase: no HTTP client, cannot save the progress");
     co_return;
   }
 
   const ProgressSaveInFlight inFlight(*this);
-  protocol::Form form =
-      protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
-  net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
-  co_await request;
+  do {
+    progressDirty = false;
+    protocol::Form form =
+        protocol::ProgressSaveForm(user->LoginName, user->Kills, user->Deaths, user->Score, Data->SecretKey);
+    net::HttpRequestPtr request = http->Post(DataBaseURL(), std::move(form).TakeFields());
+    co_await request;
 
-  if (request->Failed()) {
-    engine.GetLog().Error(request->ErrorText());
-  } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
-    engine.GetLog().Info("<color=green>User data save!</color>");
-    FireUpdateData();
-  } else {
-    engine.GetLog().Info(request->Body());
-  }
-  request.reset();
+    if (request->Failed()) {
+      engine.GetLog().Error(request->ErrorText());
+    } else if (protocol::HasToken(request->Body(), protocol::token::Success)) {
+      engine.GetLog().Info("<color=green>User data save!</color>");
+      FireUpdateData();
+    } else {
+      engine.GetLog().Info(request->Body());
+    }
+    request.reset();
+  } while (progressDirty && MaySendFor(user, "the progress saved meanwhile"));
+  progressDirty = false;
 }
 
 Status ke_DataBase::SaveValue(std::string key, SaveValueArgument value, std::function<void()> callBack) {
@@ -91,10 +94,10 @@ Status ke_DataBase::SaveValue(std::string key, SaveValueArgument value, std::fun
     return MakeError(ErrorCode::Invalid, "SaveValue takes text values only");
   }
   const std::shared_ptr<LoginUserInfo> user = LocalUser;
-  if (user == nullptr || !HasSettings("save a value")) {
-    log.Warning("SaveValue: no user record, \"" + key + "\" not saved");
+  if (!IsSignedInAs(user) || !HasSettings("save a value")) {
+    log.Warning("SaveValue: no signed-in player, \"" + key + "\" not saved");
     if (callBack) callBack();
-    return MakeError(ErrorCode::NotFound, "no user record to save a value for");
+    return MakeError(ErrorCode::NotFound, "no signed-in player to save a value for");
   }
 
   protocol::Form form = protocol::SaveValueForm(user->ID, user->ID, key, *text, Data->SecretKey);
@@ -116,7 +119,7 @@ void ke_DataBase::SaveUserMetaData(std::function<void()> callBack) {
   // A record without metadata saves the metadata of a new record.
   const ke_UserMetaData metaData =
       LocalUser != nullptr && LocalUser->metaData ? *LocalUser->metaData : ke_UserMetaData{};
-  // SaveValue reports a missing record itself and still calls back.
+  // SaveValue reports a missing player itself and still calls back.
   static_cast<void>(SaveValue(std::string(protocol::MetaDataKey), metaData.ToString(), std::move(callBack)));
 }
 

@@ -18,6 +18,8 @@ inline constexpr std::string_view Kills = "kills";
 inline constexpr std::string_view Deaths = "deaths";
 inline constexpr std::string_view Score = "score";
 inline constexpr std::string_view Coins = "coins";
+// DataBase "typ" 6: coins to add (negative to spend), after the other fields.
+inline constexpr std::string_view CoinChange = "change";
 inline constexpr std::string_view Email = "email";
 inline constexpr std::string_view MultiEmail = "multiemail";
 inline constexpr std::string_view EmailVerification = "emailVerification";

@@ -33,6 +33,13 @@ inline bool HasToken(std::string_view body, std::string_view tok) {
   return body.find(tok) != std::string_view::npos;
 }
 
+// The reply to a "typ" 6 change: "save" directly followed by the new total.
+std::string FormatCoinsSavedReply(std::int32_t newCoinTotal);
+// The total that a "typ" 6 reply carries: the body begins with "save" and
+// the rest, white space around it allowed, is a 32-bit decimal integer. None
+// for a bare "save" (a server that only sets totals) and anything else.
+std::optional<std::int32_t> ParseCoinsSavedTotal(std::string_view body);
+
 // Decimal codes that the account scripts answer instead of "success".
 enum class LoginErrorCode : std::int32_t {
   UserNotExist = 1,

@@ -105,6 +105,13 @@ Form CoinsSetForm(std::int32_t userId, std::int32_t coins, std::string_view secr
   return form;
 }
 
+Form CoinsChangeForm(std::int32_t userId, std::int32_t expectedTotal, std::int32_t change,
+                     std::string_view secret) {
+  Form form = CoinsSetForm(userId, expectedTotal, secret);
+  form.Add(field::CoinChange, change);
+  return form;
+}
+
 Form BasicHashForm(std::optional<std::int32_t> basicHashUserId, std::string_view secret) {
   Form form;
   form.Add(field::Hash, RequestHash(subject::Basic(basicHashUserId), secret));

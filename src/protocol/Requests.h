@@ -52,6 +52,12 @@ Form PlayTimeForm(std::string_view loginName, std::int32_t seconds, std::string_
 Form NickChangeForm(std::string_view loginName, std::string_view newNick, std::string_view secret);
 // "typ" 6: "coins" (new total), "name" (decimal ID), "typ", "hash"(ID).
 Form CoinsSetForm(std::int32_t userId, std::int32_t coins, std::string_view secret);
+// "typ" 6 as a change: the fields above, then "change" (coins to add,
+// negative to spend). A server that reads "change" applies it to the stored
+// total and ignores "coins"; an older one sets "coins", the total the client
+// expects after the change.
+Form CoinsChangeForm(std::int32_t userId, std::int32_t expectedTotal, std::int32_t change,
+                     std::string_view secret);
 
 // A form whose first field is the basic hash (CreateForm(true)).
 Form BasicHashForm(std::optional<std::int32_t> basicHashUserId, std::string_view secret);

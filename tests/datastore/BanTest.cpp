@@ -51,7 +51,7 @@ TEST_F(BanCheckTest, FirstCheckAfterCheckBanEachThenEveryCheckBanEach) {
   EXPECT_TRUE(store.IsInvoking("BanComprobation"));
 }
 
-TEST_F(BanCheckTest, YesAnywhereLoadsTheLoginSceneAndKeepsChecking) {
+TEST_F(BanCheckTest, YesAnywhereSignsThePlayerOutAtTheLoginSceneAndEndsTheChecks) {
   const double t0 = SignIn();
   // The reply is handled; the scene load is requested.
   ASSERT_TRUE(Answer(NextCheck(t0, 10.0), "<p>user is yes-listed</p>"));
@@ -59,16 +59,29 @@ TEST_F(BanCheckTest, YesAnywhereLoadsTheLoginSceneAndKeepsChecking) {
   Step();
   EXPECT_EQ(ActiveScene(), 0);
   EXPECT_EQ(ke_DataBase::Instance(), &store) << "the store survives the load";
-  EXPECT_TRUE(store.IsInvoking("BanComprobation"));
+  EXPECT_FALSE(store.isLogged());
+  EXPECT_EQ(store.LocalUser->LoginName, "");
+  EXPECT_FALSE(store.IsInvoking("BanComprobation"));
 
-  // Still listed at the next check: sent back again.
-  ASSERT_TRUE(engine->GetScenes().LoadScene(1));
-  net::HttpRequestPtr again = NextCheck(t0, 20.0);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(ActiveScene(), 1);
-  ASSERT_TRUE(Answer(again, "yes"));
-  Step();
+  // The login scene stays: no further check loads it again.
+  engine->GetLog().Clear();
+  StepSecondsSince(t0, 60.0);
+  EXPECT_EQ(RequestsTo("ke_BanList.php"), 1U);
   EXPECT_EQ(ActiveScene(), 0);
+  EXPECT_FALSE(engine->GetLog().Contains(engine::LogLevel::Info, "You're banned"));
+}
+
+TEST_F(BanCheckTest, AYesAboutAPlayerWhoSignedOutMeanwhileLeavesTheNextOneAlone) {
+  const double t0 = SignIn();
+  net::HttpRequestPtr check = NextCheck(t0, 10.0);
+  ASSERT_NE(check, nullptr);
+  store.SignOut();
+  store.OnLogin(User("bob"));
+  ASSERT_TRUE(Answer(check, "yes"));
+  Step();
+  EXPECT_TRUE(store.isLogged());
+  EXPECT_EQ(store.LocalUser->LoginName, "bob");
+  EXPECT_EQ(ActiveScene(), 1);
 }
 
 TEST_F(BanCheckTest, AFailedCheckStopsThePeriodicChecks) {
@@ -155,8 +168,11 @@ TEST_F(BanCheckTest, TheUserRequestNamesTheSignedInUserAndActsLikeTheCheck) {
   Step();
   EXPECT_TRUE(engine->GetLog().Contains(engine::LogLevel::Info, "You banned"));
   EXPECT_EQ(ActiveScene(), 0);
-  EXPECT_TRUE(store.IsInvoking("BanComprobation"));
+  EXPECT_FALSE(store.isLogged());
+  EXPECT_FALSE(store.IsInvoking("BanComprobation"));
 
+  SignIn();
+  ASSERT_TRUE(store.IsInvoking("BanComprobation"));
   store.GetUserInfo("alice");
   ASSERT_TRUE(Fail("ke_RequestUser", TransportError::Timeout));
   EXPECT_FALSE(store.IsInvoking("BanComprobation")) << "a failed user request cancels the checks too";

@@ -96,7 +96,7 @@ TEST_F(DataStoreTest, StaffEntriesFollowTheRules) {
   EXPECT_EQ(gameData.GameStaff.size(), 4U);
 }
 
-TEST_F(DataStoreTest, SignOutLeavesAnEmptyRecordAndKeepsTheBanCheck) {
+TEST_F(DataStoreTest, SignOutLeavesAnEmptyRecordAndEndsTheBanCheck) {
   ke_DataBase& store = CreateStore();
   store.OnLogin(User("alice"));
   store.SetCacheAccessToken("typed-password");
@@ -114,12 +114,13 @@ TEST_F(DataStoreTest, SignOutLeavesAnEmptyRecordAndKeepsTheBanCheck) {
   EXPECT_EQ(store.CacheAccessToken(), "");
   EXPECT_EQ(store.TasksRunning, 2);
   EXPECT_FLOAT_EQ(store.StartPlayTime, 12.5F);
-  EXPECT_TRUE(store.IsInvoking("BanComprobation"));
+  EXPECT_FALSE(store.IsInvoking("BanComprobation"));
 
-  // The next check asks about the empty login name of the new record.
-  StepSecondsSince(signedIn, 10.0);
-  ASSERT_EQ(RequestsTo("ke_BanList.php"), 1U);
-  EXPECT_EQ(http->Requests().back().Field("name"), "");
+  // No check asks about nobody; the next sign-in schedules them again.
+  StepSecondsSince(signedIn, 30.0);
+  EXPECT_EQ(RequestsTo("ke_BanList.php"), 0U);
+  store.OnLogin(User("bob"));
+  EXPECT_TRUE(store.IsInvoking("BanComprobation"));
 }
 
 TEST_F(DataStoreTest, TokensAndRunningTasks) {

@@ -77,7 +77,12 @@ TEST_F(SavesTest, ClanScoreGoesToTheClansScript) {
   EXPECT_EQ(http->Requests().back().Fields,
             Fields({{"type", "99"}, {"hash", Hash("")}, {"clanID", "12"}, {"settings", "340"}}));
   EXPECT_EQ(store.TasksRunning, 0);
+  // An HTTP error is a failure before the body is read.
   Answer(http->Last(), "done", 500);
+  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
+  EXPECT_FALSE(engine->GetLog().Contains(LogLevel::Info, "Clan Score update"));
+  store.SetClanScore(340);
+  Answer(http->Last(), "done");
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "Clan Score update"));
   EXPECT_EQ(updates(), 0);
 }

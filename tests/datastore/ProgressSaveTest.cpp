@@ -26,25 +26,37 @@ TEST_F(SavesTest, ProgressSaveSendsTheNewTotalsInFieldOrder) {
   EXPECT_TRUE(store.isSavingData);
 }
 
-TEST_F(SavesTest, TwoSavesInOneFrameSendOneRequestAndTheTotalsWaitForTheNext) {
+TEST_F(SavesTest, SavesDuringAFlightGoOnceMoreAfterItsReplyWithTheNewestTotals) {
   store.SaveData(10, 2, 1);
   store.SaveData(5, 1, 1);
+  store.SaveData(1, 0, 0);
   EXPECT_EQ(http->Requests().size(), 1U);
-  EXPECT_EQ(user->Score, 115);
+  EXPECT_EQ(user->Score, 116);
   EXPECT_EQ(store.TasksRunning, 1);
-  EXPECT_TRUE(store.IsRunningTask());
 
   Answer(http->Last(), "success");
+  ASSERT_EQ(http->Requests().size(), 2U) << "one more save for both that came meanwhile";
+  EXPECT_EQ(http->Requests().back().Fields, Fields({{"kills", "8"},
+                                                    {"deaths", "5"},
+                                                    {"score", "116"},
+                                                    {"name", "alice"},
+                                                    {"typ", "1"},
+                                                    {"hash", Hash("alice")}}));
+  EXPECT_EQ(store.TasksRunning, 1);
+  EXPECT_TRUE(store.IsRunningTask()) << "the end of a match waits for the newest totals too";
+  EXPECT_TRUE(store.isSavingData);
+
+  // A failed save still sends what came during its flight.
+  store.SaveData(4, 0, 0);
+  ASSERT_TRUE(Fail(http->Last(), net::TransportError::Timeout));
+  ASSERT_EQ(http->Requests().size(), 3U);
+  EXPECT_EQ(http->Requests().back().Field("score"), "120");
+  Answer(http->Last(), "success");
+  EXPECT_EQ(http->Requests().size(), 3U);
   EXPECT_EQ(store.TasksRunning, 0);
   EXPECT_FALSE(store.isSavingData);
-  EXPECT_EQ(updates(), 1);
+  EXPECT_EQ(updates(), 2);
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "<color=green>User data save!</color>"));
-
-  // The dropped amounts go out with the next save.
-  store.SaveData();
-  ASSERT_EQ(http->Requests().size(), 2U);
-  EXPECT_EQ(http->Requests().back().Field("score"), "115");
-  EXPECT_EQ(http->Requests().back().Field("kills"), "8");
 }
 
 TEST_F(SavesTest, EveryProgressReplyEndsTheSave) {
@@ -107,7 +119,7 @@ TEST_F(SavesTest, ASaveStoppedWithItsObjectGivesBackItsPlace) {
 TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
   user->metaData = ke_UserMetaData{};
   user->metaData->rawData = {"AK|M4", 2};
-  for (const long status : {200L, 500L}) {
+  for (const long status : {500L, 200L}) {
     SCOPED_TRACE(status);
     int calls = 0;
     store.SaveUserMetaData([&calls] { ++calls; });
@@ -119,10 +131,11 @@ TEST_F(SavesTest, MetaDataIsSavedUnderMetaAndCallsBackWhateverTheReply) {
                                    {"data", protocol::FormatMetaData({"AK|M4", 2})}}));
     EXPECT_EQ(store.TasksRunning, 0) << "value saves are not counted";
     EXPECT_EQ(calls, 0);
-    Answer(http->Last(), status == 200 ? "save" : "error", status);
+    // An HTTP error is a failure before the body is read.
+    Answer(http->Last(), "save", status);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine->GetLog().Contains(LogLevel::Info, "meta value saved!"), status == 200);
   }
-  EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Info, "meta value saved!"));
   EXPECT_TRUE(engine->GetLog().Contains(LogLevel::Error, "HTTP/1.1 500"));
 }
 
@@ -139,7 +152,7 @@ TEST_F(SavesTest, SaveValueTakesTextOnly) {
   EXPECT_EQ(http->Requests().back().Field("data"), "three");
 }
 
-TEST_F(DataStoreTest, ValuesWithoutAUserRecordAreNotSentButCallBack) {
+TEST_F(DataStoreTest, ValuesWithoutASignedInPlayerAreNotSentButCallBack) {
   ke_DataBase& store = CreateStore();
   ASSERT_EQ(store.LocalUser, nullptr);
   int calls = 0;

@@ -178,13 +178,13 @@ void ke_ClanCreateWindow::OnClanCreated(const std::shared_ptr<LoginUserInfo>& us
 
     const ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
     const std::int32_t price = settings != nullptr ? settings->CreateClanPrice : 0;
-    // The server took the price with the creation; the store sends the same
-    // total, so its copy follows once the server confirms it.
+    // The server took the price with the creation: the store takes the
+    // total it reported instead of spending the price a second time.
     if (user->Coins - price != coinsLeft) {
       engine.GetLog().Warning("Clan creation: the server reports " + std::to_string(coinsLeft) +
                               " coins left, the record " + std::to_string(user->Coins - price));
     }
-    store->SubtractCoins(price);
+    store->CoinsChangedOnServer(-price, coinsLeft);
     Invoke(RefreshProfileTimer, RefreshDelay, [] {
       if (ke_UserProfile* profile = ke_UserProfile::Instance()) profile->OnLogin();
     });

@@ -7,9 +7,10 @@
 // Create sends the Clans script's create request (hash: the user token, the
 // secret alone). Once the server created the clan, the window gives the user
 // record and the framework's clan record the new clan (so the end of a match
-// sends the clan score), pays through the data store's SubtractCoins(price)
-// and, RefreshDelay seconds later (timer "RefreshProfile"), refreshes the
-// profile window when one is loaded. Refusals, failures and malformed
+// sends the clan score), hands the data store the coins the server left
+// after taking the price (CoinsChangedOnServer) and, RefreshDelay seconds
+// later (timer "RefreshProfile"), refreshes the profile window when one is
+// loaded. Refusals, failures and malformed
 // replies are shown in the message label and logged; the record is changed
 // only by a well-formed success reply. While a request is in flight a second
 // press sends nothing.

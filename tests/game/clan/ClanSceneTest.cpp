@@ -37,7 +37,7 @@ TEST_F(ClanSceneTest, APlayerCreatesAClanFromTheLobbyAndGoesBack) {
   ASSERT_TRUE(Answer("ke_Clan", "done|5|100"));
   EXPECT_EQ(TextAt(ClanScenePaths::Message), "Clan Owls created!");
   EXPECT_EQ(CanPress(ClanScenePaths::CreateButton), 0);
-  ASSERT_TRUE(Answer("ke_DataBase", "save"));
+  EXPECT_EQ(RequestsTo("ke_DataBase"), 0U) << "the creation paid the price";
   EXPECT_EQ(TextAt(ClanScenePaths::Coins), "Coins: 100");
 
   ASSERT_TRUE(Click(ClanScenePaths::BackButton));

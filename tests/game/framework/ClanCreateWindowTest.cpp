@@ -84,23 +84,19 @@ TEST_F(ClanCreateWindowTest, ACreatedClanIsPaidForRecordedAndShownTwoSecondsLate
   EXPECT_EQ(Message(), "Clan Night Owls created!");
   EXPECT_FALSE(CanPress()) << "one clan per player";
 
-  ASSERT_EQ(http->Requests().size(), 2U);
-  EXPECT_EQ(http->Requests()[1].Field("typ"), "6");
-  EXPECT_EQ(http->Requests()[1].Field("coins"), "500");
-  EXPECT_EQ(user->Coins, 2000) << "the copy waits for the server";
+  // The server took the price with the creation: the copy takes the total it
+  // reported, and no coin write pays the price a second time.
+  EXPECT_EQ(http->Requests().size(), 1U);
+  EXPECT_EQ(user->Coins, 500);
+  EXPECT_EQ(window->CoinsText->GetText(), "Coins: 500");
 
   // The profile is refreshed by the timer, not by the creation itself.
   profile->CoinsText->SetText("stale");
   StepSeconds(ke_ClanCreateWindow::RefreshDelay - 0.5);
   EXPECT_EQ(profile->CoinsText->GetText(), "stale");
   StepSeconds(0.5);
-  EXPECT_EQ(profile->CoinsText->GetText(), "2000");
+  EXPECT_EQ(profile->CoinsText->GetText(), "500");
   EXPECT_EQ(profile->ClanText->GetText(), "Night Owls");
-
-  ASSERT_TRUE(Answer("ke_DataBase", "save"));
-  EXPECT_EQ(user->Coins, 500);
-  EXPECT_EQ(window->CoinsText->GetText(), "Coins: 500");
-  EXPECT_EQ(Message(), "Clan Night Owls created!") << "the payment's change event keeps the message";
 
   // The end of a match now has a clan to score for.
   store->SetClanScore(300);

@@ -123,6 +123,36 @@ TEST_F(DataBaseScript, CoinTotalIsNeverNegativeAndEveryChangeIsInTheLedger) {
   EXPECT_EQ(ledger.Value()[0].Delta, 300);
 }
 
+TEST_F(DataBaseScript, ACoinChangeIsAppliedToTheStoredTotalAndNamesIt) {
+  // "coins" is the client's expectation, for servers that only set totals.
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinsChangeForm(id, 999, 50, Secret)).Body, "save550");
+  EXPECT_EQ(Post("ke_DataBase", protocol::CoinsChangeForm(id, 0, -30, Secret)).Body, "save520");
+  struct Case {
+    const char* what;
+    Form form;
+    int status;
+  };
+  const std::vector<Case> refused = {
+      {"more than the balance", protocol::CoinsChangeForm(id, 0, -521, Secret), 200},
+      {"beyond 32 bits", protocol::CoinsChangeForm(id, 0, 2147483647, Secret), 200},
+      {"no such account", protocol::CoinsChangeForm(id + 100, 0, 5, Secret), 200},
+      {"wrong hash", protocol::CoinsChangeForm(id, 0, 5, "bad"), 403},
+      {"not a number", protocol::CoinsSetForm(id, 0, Secret).Add("change", "5x"), 400},
+  };
+  for (const auto& c : refused) {
+    const auto reply = Post("ke_DataBase", c.form);
+    EXPECT_EQ(reply.Status, c.status) << c.what;
+    EXPECT_EQ(reply.Body.find("save"), std::string::npos) << c.what << ": " << reply.Body;
+  }
+  EXPECT_EQ(MustFind("hana").Coins, 520);
+  auto ledger = store->CoinLedger(id, 10);
+  ASSERT_TRUE(ledger);
+  ASSERT_GE(ledger.Value().size(), 2u);
+  EXPECT_EQ(ledger.Value()[0].Cause, "change");
+  EXPECT_EQ(ledger.Value()[0].Delta, -30);
+  EXPECT_EQ(ledger.Value()[1].Delta, 50);
+}
+
 TEST_F(DataBaseScript, KeyValueAndMetadata) {
   const std::string meta = R"({ "rawData" : {"WeaponsLoadouts":"1,2|3","ClassKit":2} })";
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", meta, Secret)).Body, "save");
