@@ -44,6 +44,10 @@ void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
     EXPECT_GE(summary["flows"][flow]["completed"].get<int>(), 1) << flow;
     EXPECT_EQ(summary["flows"][flow]["failed"], 0) << flow;
   }
+  // Every match saves its play time.
+  const auto& playTime = summary["scripts"]["ke_DataBase"]["kinds"]["typ 3"];
+  ASSERT_TRUE(playTime.is_object()) << summary["scripts"]["ke_DataBase"].dump(2);
+  EXPECT_EQ(playTime["answered"], summary["flows"]["match"]["completed"]);
   for (const char* script : {"ke_Init", "ke_BanList", "ke_Login", "ke_RegisterWithEmail", "ke_ChangePassword",
                              "ke_DataBase", "ke_Support", "custom_UserLimit"}) {
     ASSERT_TRUE(summary["scripts"].contains(script)) << script;
@@ -62,6 +66,7 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
   EXPECT_NE(run.Stdout.find("5 players, 5 finished every flow"), std::string::npos) << run.Stdout;
   EXPECT_NE(run.Stdout.find("p99 ms"), std::string::npos);
+  EXPECT_NE(run.Stdout.find("  typ 3 play time"), std::string::npos) << run.Stdout;
   EXPECT_NE(run.Stderr.find("embedded server"), std::string::npos);
 
   const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);

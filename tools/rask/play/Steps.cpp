@@ -45,6 +45,21 @@ class FrameWait final : public Step {
   int left = 0;
 };
 
+class GameClockWait final : public Step {
+ public:
+  GameClockWait(std::string what, double gameSeconds)
+      : Step(std::move(what), Step::DefaultTimeout + gameSeconds), seconds(gameSeconds) {}
+  void Begin(PlayerSession& player) override { startedAt = player.Engine().GetTime().GameTime(); }
+  StepResult Poll(PlayerSession& player) override {
+    return player.Engine().GetTime().GameTime() - startedAt >= seconds ? StepResult::Done()
+                                                                       : StepResult::Running();
+  }
+
+ private:
+  double seconds;
+  double startedAt = 0.0;
+};
+
 // Waits for an element that can be pressed, then acts on it once.
 class UiAction : public Step {
  public:
@@ -190,6 +205,10 @@ bool IsUnexpectedReplyMessage(const std::string& statusText) {
 }
 
 StepPtr WaitFrames(int frames) { return std::make_unique<FrameWait>(frames < 0 ? 0 : frames); }
+
+StepPtr PlayFor(std::string description, double seconds) {
+  return std::make_unique<GameClockWait>(std::move(description), seconds < 0.0 ? 0.0 : seconds);
+}
 
 StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> done, double timeoutSeconds,
                   std::function<std::string(PlayerSession&)> failure) {

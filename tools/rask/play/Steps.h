@@ -23,6 +23,10 @@ namespace rask::play {
 
 // Waits this many ticks of the player.
 StepPtr WaitFrames(int frames);
+// Waits until `seconds` of the game's clock (scaled game time, as the game
+// measures a match) have passed since the step began: the player plays on,
+// however fast the run steps its frames.
+StepPtr PlayFor(std::string description, double seconds);
 // Waits until `done` holds. When `failure` is given and returns a reason, the
 // step fails at once with it.
 StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> done,

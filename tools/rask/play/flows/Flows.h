@@ -55,9 +55,12 @@ Flow SignInFlow(const char* name, const std::string& userName, const std::string
 // paid for with coins, and back to the lobby; passed by when the coins are
 // short of the price.
 Flow ClanCreateFlow(const PlayerAccount& account);
-// "match": Play in the lobby, a few kills and deaths, the end of the match,
-// and back in the lobby once its saves are done.
-Flow MatchFlow(int kills, int deaths);
+// Seconds of game time a demo match lasts: long enough that its play time
+// is saved, short enough for a demo.
+inline constexpr double MatchGameSeconds = 6.0;
+// "match": Play in the lobby, a few kills and deaths over matchSeconds of game
+// time, the end of the match, and back in the lobby once its saves are done.
+Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
