@@ -197,6 +197,23 @@ TEST(Diagnosis, NamesWhatIsWrongWithTheRunsInput) {
     EXPECT_NE(d.Fatal().find("does not serve the game's scripts"), std::string::npos) << d.Fatal();
   }
   {
+    // The players' accounts are new: "not active" is the server waiting for
+    // a confirmed address.
+    Diagnosis d("http://h/php/");
+    d.ObserveReply(Answered("u", 200, "2"), "ke_Login");
+    d.ObserveReply(Answered("u", 200, "7"), "ke_RegisterWithEmail");
+    EXPECT_FALSE(d.HasFatal()) << d.Fatal();
+    d.ObserveReply(Answered("u", 200, "7"), "ke_Login");
+    EXPECT_NE(d.Fatal().find("asks new accounts to confirm their e-mail address"), std::string::npos)
+        << d.Fatal();
+    EXPECT_NE(d.Fatal().find("--email-verification never"), std::string::npos);
+    EXPECT_NE(d.Fatal().find("--mailbox DIR"), std::string::npos);
+
+    Diagnosis readingMail("http://h/php/", true);
+    readingMail.ObserveReply(Answered("u", 200, "7"), "ke_Login");
+    EXPECT_FALSE(readingMail.HasFatal()) << "players with a mailbox confirm their address";
+  }
+  {
     Diagnosis d("http://h/php/");
     d.ObserveLog({engine::LogLevel::Info, "Checkpoint 1: Start register"});
     EXPECT_FALSE(d.HasFatal());

@@ -155,6 +155,31 @@ class RestartStep final : public Step {
   }
 };
 
+class BranchStep final : public Step {
+ public:
+  BranchStep(Branch branchTaken, StepPtr step)
+      : Step(step->Description(), step->TimeoutSeconds()),
+        taken(std::move(branchTaken)),
+        inner(std::move(step)) {}
+  std::string Action() const override { return *taken ? inner->Action() : std::string(); }
+  void Begin(PlayerSession& player) override {
+    if (*taken) inner->Begin(player);
+  }
+  StepResult Poll(PlayerSession& player) override {
+    return *taken ? inner->Poll(player) : StepResult::Done();
+  }
+  void End() override {
+    if (*taken) inner->End();
+  }
+  bool Expects(const std::string& statusText) const override {
+    return inner->Expects(statusText) || Step::Expects(statusText);
+  }
+
+ private:
+  Branch taken;
+  StepPtr inner;
+};
+
 class ActionStep final : public Step {
  public:
   ActionStep(std::string what, std::function<StepResult(PlayerSession&)> run)
@@ -218,7 +243,9 @@ StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> d
 
 StepPtr WaitForText(std::string path, std::string text, double timeoutSeconds) {
   std::string description = "wait for " + path + " to say \"" + text + "\"";
-  return WaitUntil(
+  // A refusal the step waits for is what it expects to read.
+  std::string expected = text;
+  StepPtr step = WaitUntil(
       std::move(description),
       [path, text](PlayerSession& player) {
         return TextAt(player.Engine(), path).find(text) != std::string::npos;
@@ -230,6 +257,8 @@ StepPtr WaitForText(std::string path, std::string text, double timeoutSeconds) {
         player.Metrics().RecordError(ErrorKind::UnexpectedReply, "", "status line: " + shown);
         return "the game got an unexpected reply: " + shown;
       });
+  step->Allow(std::move(expected));
+  return step;
 }
 
 StepPtr WaitForScene(std::string sceneName, double timeoutSeconds) {
@@ -281,6 +310,15 @@ StepPtr SetToggle(std::string path, bool on, double timeoutSeconds) {
 }
 
 StepPtr RestartGame() { return std::make_unique<RestartStep>(); }
+
+StepPtr Allowing(StepPtr step, const std::vector<std::string>& statusTexts) {
+  for (const auto& text : statusTexts) step->Allow(text);
+  return step;
+}
+
+StepPtr OnlyIf(Branch taken, StepPtr step) {
+  return std::make_unique<BranchStep>(std::move(taken), std::move(step));
+}
 
 StepPtr Do(std::string description, std::function<StepResult(PlayerSession&)> action) {
   return std::make_unique<ActionStep>(std::move(description), std::move(action));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/rask/play/Mailbox.h"
 #include "tools/rask/play/PlayerScript.h"
 #include "tools/rask/play/PlayerSession.h"
 
@@ -19,8 +20,10 @@ namespace rask::play {
 Flow StartupFlow();
 // "register": a new account with a name of its own; the registration signs
 // in at once. With remember, the remember toggle is turned on first, so the
-// next start signs in without asking.
-Flow RegisterFlow(const PlayerAccount& account, bool remember);
+// next start signs in without asking. When the server asks for the e-mail
+// address to be confirmed first, the player opens the link from the mailbox
+// and signs in again (no mailbox: the flow fails saying so).
+Flow RegisterFlow(const PlayerAccount& account, bool remember, std::shared_ptr<Mailbox> mailbox = nullptr);
 // "enter-lobby": Play on the signed-in panel loads the main menu.
 Flow EnterLobbyFlow();
 // "remembered-sign-in": the player quits without signing out and starts the
@@ -71,8 +74,10 @@ const char* SupportTicketText();
 // The path of a support panel object below the login scene's canvas.
 std::string SupportPath(const char* relative);
 // "facebook" (and "facebook-again" for the returning player): sign-in with
-// the device's Facebook account, which registers or signs in a game account.
+// the device's Facebook account, which registers or signs in a game account;
+// a new one's e-mail address is confirmed as in RegisterFlow.
 Flow FacebookFlow(const char* name, const PlayerAccount& account,
-                  std::shared_ptr<sdk::LocalFacebookSdk> facebook);
+                  std::shared_ptr<sdk::LocalFacebookSdk> facebook,
+                  std::shared_ptr<Mailbox> mailbox = nullptr);
 
 }  // namespace rask::play
