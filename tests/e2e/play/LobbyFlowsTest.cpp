@@ -77,6 +77,12 @@ TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
   // The match's saves reached the server before the lobby came back.
   ASSERT_TRUE(outcome.Metrics.Scripts().count("ke_DataBase"));
   EXPECT_GT(outcome.Metrics.Scripts().at("ke_DataBase").Answered, 0U);
+  // Each match lasted long enough on the game's clock to save its play time,
+  // however fast the run stepped its frames.
+  const auto& kinds = outcome.Metrics.Scripts().at("ke_DataBase").Kinds;
+  const std::size_t matches = outcome.Metrics.Flows().at("match").Completed;
+  ASSERT_TRUE(kinds.count("typ 3")) << "no play time was saved";
+  EXPECT_EQ(kinds.at("typ 3").Answered, matches);
   bool sawMatch = false;
   for (const auto& entry : transcript.Entries()) sawMatch = sawMatch || entry.Text == "Match (4)";
   EXPECT_TRUE(sawMatch);

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "PlayProcess.h"
 #include "support/LoopbackServer.h"
@@ -44,6 +46,10 @@ void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
     EXPECT_GE(summary["flows"][flow]["completed"].get<int>(), 1) << flow;
     EXPECT_EQ(summary["flows"][flow]["failed"], 0) << flow;
   }
+  // Every match saves its play time.
+  const auto& playTime = summary["scripts"]["ke_DataBase"]["kinds"]["typ 3"];
+  ASSERT_TRUE(playTime.is_object()) << summary["scripts"]["ke_DataBase"].dump(2);
+  EXPECT_EQ(playTime["answered"], summary["flows"]["match"]["completed"]);
   for (const char* script : {"ke_Init", "ke_BanList", "ke_Login", "ke_RegisterWithEmail", "ke_ChangePassword",
                              "ke_DataBase", "ke_Support", "custom_UserLimit"}) {
     ASSERT_TRUE(summary["scripts"].contains(script)) << script;
@@ -62,6 +68,7 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
   EXPECT_NE(run.Stdout.find("5 players, 5 finished every flow"), std::string::npos) << run.Stdout;
   EXPECT_NE(run.Stdout.find("p99 ms"), std::string::npos);
+  EXPECT_NE(run.Stdout.find("  typ 3 play time"), std::string::npos) << run.Stdout;
   EXPECT_NE(run.Stderr.find("embedded server"), std::string::npos);
 
   const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
@@ -112,6 +119,45 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   server.Stop();
 }
 
+// The server's own default: new accounts confirm their address when the
+// game asks, and the shipped game asks.
+const std::vector<std::string> ConfirmsEmail = {"--email-verification", "client"};
+
+TEST(PlayE2e, OnADefaultServerThePlayersConfirmTheirAddressFromTheMailbox) {
+  const TempFolder scratch("rask-play-e2e-mailbox");
+  const std::string folder = scratch.Path().string();
+  const std::string secret = "e2e-play-mailbox-secret";
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start(secret, ConfirmsEmail)) << server.Output();
+  const std::string outbox = (server.Folder() / "outbox").string();
+  const PlayRun run =
+      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--mailbox", outbox, "--json",
+               folder + "/summary.json", "--transcript", folder + "/transcript.txt", "--quiet"},
+              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_FALSE(run.TimedOut);
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
+  ASSERT_FALSE(summary.is_discarded());
+  ExpectEveryFlowCompleted(summary);
+  // One link opened per new account: the registrations and the first Facebook sign-in.
+  const auto& flows = summary["flows"];
+  const int accounts = flows["register"]["completed"].get<int>() + flows["facebook"]["completed"].get<int>();
+  ASSERT_TRUE(summary["scripts"].contains("verify_email")) << summary["scripts"].dump(2);
+  EXPECT_EQ(summary["scripts"]["verify_email"]["answered"], accounts);
+
+  const std::string transcript = ReadText(folder + "/transcript.txt");
+  std::size_t at = 0;
+  for (const char* line : {"status  Your account is not active yet", "action  open the link mailed to",
+                           "press LoginCanvas/Panels/NotActive/BackButton", "status  Sign In success!",
+                           "flow    register completed"}) {
+    const std::size_t found = transcript.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << transcript;
+    at = found;
+  }
+  EXPECT_EQ(transcript.find("token="), std::string::npos) << "the link's token stays out of the transcript";
+  server.Stop();
+}
+
 std::uint16_t ClosedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -131,6 +177,8 @@ TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
   ASSERT_TRUE(wrongSecret.Start("the-servers-secret")) << wrongSecret.Output();
   LoopbackServer outdated;
   ASSERT_TRUE(outdated.Start("outdated-run-secret", {"--game-version", "9.9"})) << outdated.Output();
+  LoopbackServer confirming;
+  ASSERT_TRUE(confirming.Start("confirming-run-secret", ConfirmsEmail)) << confirming.Output();
 
   struct Case {
     const char* what;
@@ -143,6 +191,9 @@ TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
        "cannot reach the server"},
       {"wrong secret", wrongSecret.BaseUrl(), "not-the-servers-secret", "the shared secret"},
       {"outdated", outdated.BaseUrl(), "outdated-run-secret", "outdated game version"},
+      // Without --mailbox nobody can confirm an address: said at the first refused sign-in.
+      {"e-mail confirmation", confirming.BaseUrl(), "confirming-run-secret",
+       "asks new accounts to confirm their e-mail address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -155,6 +206,12 @@ TEST(PlayE2e, BadInputEndsTheRunWithAClearMessageAndNothingHangs) {
     const auto summary = nlohmann::json::parse(ReadText(folder + "/summary.json"), nullptr, false);
     ASSERT_FALSE(summary.is_discarded());
     EXPECT_NE(summary["fatal"].get<std::string>().find(c.says), std::string::npos);
+  }
+  {
+    const PlayRun run = RunPlay({"--players", "3", "--server", confirming.BaseUrl()},
+                                {{"RASK_SECRET_KEY", "confirming-run-secret"}}, BadInputLimit);
+    EXPECT_NE(run.Stderr.find("--email-verification never"), std::string::npos) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("--mailbox DIR"), std::string::npos) << run.Stderr;
   }
   if (const std::string mentions = outdated.Output(); !mentions.empty()) {
     EXPECT_EQ(mentions.find("the-servers-secret"), std::string::npos);

@@ -99,6 +99,44 @@ TEST_F(MeasuringClient, CountsRequestsAndTimesThemPerScript) {
       << "a refusal in a 200 reply is the game's business, not an error here";
 }
 
+TEST(RequestKindOf, TheKindFieldOfScriptsThatTakeSeveral) {
+  struct Case {
+    net::FormFields fields;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {{{"playTime", "6"}, {"name", "p1"}, {"typ", "3"}, {"hash", "h"}}, "typ 3"},
+      {{{"type", "99"}, {"hash", "h"}, {"clanID", "4"}}, "type 99"},
+      {{{"typ", "1"}, {"typ", "8"}}, "typ 8"},  // the last one, as the server reads a form
+      {{{"name", "p1"}, {"password", "x"}}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RequestKindOf(c.fields), c.kind) << net::EncodeForm(c.fields);
+}
+
+TEST_F(MeasuringClient, CountsEachKindOfAScriptsRequests) {
+  auto progress = client.Post("http://h/php/ke_DataBase.php", {{"typ", "1"}});
+  auto playTime = client.Post("http://h/php/ke_DataBase.php", {{"playTime", "6"}, {"typ", "3"}});
+  auto dropped = client.Post("http://h/php/ke_DataBase.php", {{"typ", "3"}});
+  auto login = client.Post("http://h/php/ke_Login.php", {{"name", "a"}});
+  now += 5.0;
+  fake->Respond(progress, "success");
+  fake->Respond(playTime, "successpt");
+  fake->Respond(login, "2");
+  dropped.reset();
+  client.Poll();
+
+  const ScriptMetrics& data = metrics.Scripts().at("ke_DataBase");
+  EXPECT_EQ(data.Requests, 3U);
+  ASSERT_EQ(data.Kinds.size(), 2U);
+  EXPECT_EQ(data.Kinds.at("typ 1").Answered, 1U);
+  EXPECT_EQ(data.Kinds.at("typ 3").Requests, 2U);
+  EXPECT_EQ(data.Kinds.at("typ 3").Answered, 1U);
+  EXPECT_EQ(data.Kinds.at("typ 3").Cancelled, 1U);
+  EXPECT_EQ(data.Kinds.at("typ 3").Latency.Max(), 5.0);
+  EXPECT_TRUE(metrics.Scripts().at("ke_Login").Kinds.empty());
+}
+
 TEST_F(MeasuringClient, SortsFailuresByKindAndCountsDroppedRequests) {
   std::vector<std::string> observed;
   client.SetObserver([&](const net::HttpRequest&, const std::string& script) { observed.push_back(script); });
@@ -157,6 +195,23 @@ TEST(Diagnosis, NamesWhatIsWrongWithTheRunsInput) {
     EXPECT_FALSE(d.HasFatal()) << "the client's own refusal of one address is not the server's absence";
     d.ObserveReply(Answered("u", 404, "Not found."), "ke_Init");
     EXPECT_NE(d.Fatal().find("does not serve the game's scripts"), std::string::npos) << d.Fatal();
+  }
+  {
+    // The players' accounts are new: "not active" is the server waiting for
+    // a confirmed address.
+    Diagnosis d("http://h/php/");
+    d.ObserveReply(Answered("u", 200, "2"), "ke_Login");
+    d.ObserveReply(Answered("u", 200, "7"), "ke_RegisterWithEmail");
+    EXPECT_FALSE(d.HasFatal()) << d.Fatal();
+    d.ObserveReply(Answered("u", 200, "7"), "ke_Login");
+    EXPECT_NE(d.Fatal().find("asks new accounts to confirm their e-mail address"), std::string::npos)
+        << d.Fatal();
+    EXPECT_NE(d.Fatal().find("--email-verification never"), std::string::npos);
+    EXPECT_NE(d.Fatal().find("--mailbox DIR"), std::string::npos);
+
+    Diagnosis readingMail("http://h/php/", true);
+    readingMail.ObserveReply(Answered("u", 200, "7"), "ke_Login");
+    EXPECT_FALSE(readingMail.HasFatal()) << "players with a mailbox confirm their address";
   }
   {
     Diagnosis d("http://h/php/");

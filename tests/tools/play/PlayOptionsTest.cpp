@@ -56,6 +56,13 @@ TEST(PlayOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(all.options.Value().TranscriptPath, "t.txt");
   EXPECT_EQ(all.options.Value().JsonPath, "s.json");
   EXPECT_TRUE(all.options.Value().Quiet);
+  EXPECT_TRUE(all.options.Value().MailboxFolder.empty());
+
+  const auto outbox = std::filesystem::temp_directory_path();
+  auto mailbox = ParsePlay({"--server", "http://127.0.0.1:8080/php/", "--mailbox", outbox.string()},
+                           Env({{"RASK_SECRET_KEY", "s3cret"}}));
+  ASSERT_TRUE(mailbox.options) << mailbox.Text();
+  EXPECT_EQ(mailbox.options.Value().MailboxFolder, outbox);
 
   auto help = ParsePlay({"--players", "3", "--help", "--bogus"}, Env({}));
   EXPECT_FALSE(help.outcome.Run);
@@ -83,6 +90,9 @@ TEST(PlayOptions, BadInputIsRefusedWithAReason) {
       {{"--content-dir", "/nonexistent"}, "--content-dir /nonexistent holds no game data"},
       {{"--secret", "abc"}, "visible to every user"},
       {{"--secret-key=abc"}, "visible to every user"},
+      {{"--mailbox", "/tmp"}, "--mailbox is for a run against --server"},
+      {{"--server", "http://127.0.0.1:1/php/", "--mailbox", "/nonexistent/outbox"},
+       "--mailbox: /nonexistent/outbox is not a folder"},
   };
   for (const Case& c : cases) {
     const Parsed parsed = ParsePlay(c.args, Env({{"RASK_SECRET_KEY", "k"}}));
@@ -124,7 +134,7 @@ TEST(PlayOptions, UsageNamesEveryOption) {
   const std::string& usage = help.outcome.Out;
   for (const char* option :
        {"--players", "--server", "--secret-file", "RASK_SECRET_KEY", "--seed", "--transcript", "--json",
-        "--quiet", "--content-dir", "RASK_CONTENT_DIR", "--help", "--version"}) {
+        "--quiet", "--mailbox", "--content-dir", "RASK_CONTENT_DIR", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("usage: rask play [OPTIONS]"), std::string::npos) << usage;

@@ -53,8 +53,9 @@ class ScriptedPlayer : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  std::unique_ptr<PlayerSession> MakePlayer(PlayerScript script) {
+  std::unique_ptr<PlayerSession> MakePlayer(PlayerScript script, StatusLineWatch status = {}) {
     SessionConfig config;
+    config.StatusLine = std::move(status);
     config.SettingsFile = (folder / "player.settings").string();
     config.Http = http;
     config.HostPath = "http://game.test/php/";
@@ -173,6 +174,97 @@ TEST_F(ScriptedPlayer, AnUnexpectedReplyOnTheStatusLineFailsAtOnceAndIsCounted) 
   ASSERT_TRUE(player->Finished()) << "no waiting for the time-out";
   EXPECT_EQ(metrics.ErrorCount(ErrorKind::UnexpectedReply), 1U);
   EXPECT_NE(player->Script().Outcomes()[0].Why.find("Unknown error: <html>"), std::string::npos);
+}
+
+// The tiny game's status line, where "Refused!" is the server's refusal.
+StatusLineWatch TinyStatusLine() {
+  return {{"Canvas/Status"}, [](const std::string& text) { return text == "Refused!"; }};
+}
+
+void SetStatus(PlayerSession& player, const std::string& text) {
+  player.Engine().Find("Canvas/Status")->GetComponent<engine::ui::Text>()->SetText(text);
+}
+
+TEST_F(ScriptedPlayer, ARefusalThatComesUpWhileAStepWaitsEndsItUnlessTheStepExpectsIt) {
+  struct Case {
+    const char* what;
+    std::string before;  // on the status line as the wait begins
+    std::string during;  // what the server's answer puts there while it waits
+    std::vector<std::string> allowed;
+    bool failsAtOnce;
+  };
+  const Case cases[] = {
+      {"a refusal comes up", "", "Refused!", {}, true},
+      {"a refusal the step takes in its stride", "", "Refused!", {"Refused"}, false},
+      {"a refusal still showing from before", "Refused!", "Refused!", {}, false},
+      {"a text that is no refusal", "", "Working...", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerScript script;
+    Flow flow("answer");
+    flow.Then(WaitForObject("Canvas/Status"));
+    flow.Then(Do("the status line before", [c](PlayerSession& player) {
+      SetStatus(player, c.before);
+      return StepResult::Done();
+    }));
+    auto polls = std::make_shared<int>(0);
+    flow.Then(Allowing(WaitUntil(
+                           "wait for the server's answer",
+                           [c, polls](PlayerSession& player) {
+                             if (++*polls == 1) SetStatus(player, c.during);
+                             return *polls > 20;
+                           },
+                           5.0),
+                       c.allowed));
+    script.Add(std::move(flow));
+    auto player = MakePlayer(std::move(script), TinyStatusLine());
+    ASSERT_TRUE(player->Start());
+    ASSERT_TRUE(RunToEnd(*player, 100));
+    const FlowOutcome& outcome = player->Script().Outcomes()[0];
+    if (c.failsAtOnce) {
+      EXPECT_EQ(outcome.State, FlowState::Failed);
+      EXPECT_EQ(outcome.FailedStep, "wait for the server's answer");
+      EXPECT_EQ(outcome.Why, "the game shows a refusal: \"Refused!\"");
+      EXPECT_EQ(*polls, 1) << "no waiting for the time-out";
+    } else {
+      EXPECT_EQ(outcome.State, FlowState::Completed) << outcome.Why;
+    }
+  }
+}
+
+TEST_F(ScriptedPlayer, ATimeOutNamesWhatTheStatusLineLastSaid) {
+  PlayerScript script;
+  Flow flow("waits");
+  flow.Then(WaitForObject("Canvas/Status"));
+  flow.Then(Do("the server answers", [](PlayerSession& player) {
+    SetStatus(player, "Your account is not active yet");
+    return StepResult::Done();
+  }));
+  flow.Then(WaitFrames(3));
+  // Gone from the screen by the time the wait gives up: still what the player read last.
+  flow.Then(Do("the scene clears it", [](PlayerSession& player) {
+    SetStatus(player, "");
+    return StepResult::Done();
+  }));
+  flow.Then(WaitForObject("Canvas/Nowhere", 0.5));
+  script.Add(std::move(flow));
+  auto player = MakePlayer(std::move(script), TinyStatusLine());
+  ASSERT_TRUE(player->Start());
+  ASSERT_TRUE(RunToEnd(*player, 100));
+  const std::string& why = player->Script().Outcomes()[0].Why;
+  EXPECT_EQ(why.rfind("timed out after ", 0), 0U) << why;
+  EXPECT_NE(why.find("; the status line last said \"Your account is not active yet\""), std::string::npos)
+      << why;
+
+  PlayerScript silent;
+  Flow nothing("waits");
+  nothing.Then(WaitForObject("Canvas/Nowhere", 0.2));
+  silent.Add(std::move(nothing));
+  auto second = MakePlayer(std::move(silent), TinyStatusLine());
+  ASSERT_TRUE(second->Start());
+  ASSERT_TRUE(RunToEnd(*second, 100));
+  EXPECT_NE(second->Script().Outcomes()[0].Why.find("the status line showed nothing"), std::string::npos);
 }
 
 TEST_F(ScriptedPlayer, PressingWhatCannotBePressedFailsOrWaits) {

@@ -90,5 +90,27 @@ TEST_F(SummaryOfARun, TheTableHasARowPerFlowAndScript) {
   }
 }
 
+TEST_F(SummaryOfARun, RequestKindsShowBelowTheirScript) {
+  for (const char* kind : {"typ 1", "typ 3", "typ 3", "typ 6"}) {
+    metrics.RequestStarted("ke_DataBase", kind);
+    metrics.RequestFinished("ke_DataBase", 2.0, kind);
+  }
+  metrics.RequestStarted("ke_Clan", "type 99");
+  const std::string table = SummaryTable(summary, metrics);
+  const std::size_t script = table.find("\nke_DataBase ");
+  const std::size_t playTime = table.find("\n  typ 3 play time            2 ");
+  ASSERT_NE(script, std::string::npos) << table;
+  ASSERT_NE(playTime, std::string::npos) << table;
+  EXPECT_LT(script, playTime);
+  EXPECT_LT(playTime, table.find("\nke_Login ")) << "the kinds follow their script";
+  EXPECT_NE(table.find("\n  typ 1 progress "), std::string::npos) << table;
+  EXPECT_NE(table.find("\n  type 99 "), std::string::npos) << table;
+
+  const nlohmann::json doc = SummaryJson(summary, metrics);
+  EXPECT_EQ(doc["scripts"]["ke_DataBase"]["kinds"]["typ 3"]["requests"], 2);
+  EXPECT_EQ(doc["scripts"]["ke_DataBase"]["kinds"]["typ 3"]["latencyMs"]["max"], 2.0);
+  EXPECT_FALSE(doc["scripts"]["ke_Login"].contains("kinds"));
+}
+
 }  // namespace
 }  // namespace rask::play

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/net/HttpClient.h"
+#include "protocol/Replies.h"
 
 namespace rask::play {
 
@@ -35,6 +36,20 @@ void Diagnosis::ObserveReply(const net::HttpRequest& request, const std::string&
     return;
   }
   if (request.StatusCode() < 400) answeredOnce = true;
+  if (!readsMail && script == "ke_Login" &&
+      protocol::ParseErrorCode(request.Body()) ==
+          static_cast<std::int32_t>(protocol::LoginErrorCode::NotActive)) {
+    // The players' accounts are all new: "not active" means the server waits
+    // for a confirmation that nobody here can give.
+    SetFatal(EmailConfirmationAdvice(server));
+  }
+}
+
+std::string EmailConfirmationAdvice(const std::string& hostPath) {
+  return "the server at " + hostPath +
+         " asks new accounts to confirm their e-mail address, and these players cannot read their mail. "
+         "Start the server with --email-verification never, or give rask play --mailbox DIR with the "
+         "server's outbox folder (rask serve --outbox DIR), so the players open the links mailed to them.";
 }
 
 void Diagnosis::ObserveLog(const engine::LogLine& line) {

@@ -1,9 +1,11 @@
 #pragma once
 // Recognises input that makes the whole run pointless (a server that cannot
 // be reached, one that is not a game server, a wrong shared secret, a game
-// version the server no longer accepts) from what the players' requests and
-// game logs show, and words it for the person who started the run. The run
-// stops at the first such finding instead of letting every player time out.
+// version the server no longer accepts, a server that asks new accounts to
+// confirm their e-mail address when the players cannot read their mail) from
+// what the players' requests and game logs show, and words it for the person
+// who started the run. The run stops at the first such finding instead of
+// letting every player time out.
 
 #include <string>
 
@@ -18,7 +20,9 @@ namespace rask::play {
 
 class Diagnosis {
  public:
-  explicit Diagnosis(std::string hostPath) : server(std::move(hostPath)) {}
+  // playersReadMail: the players open the links mailed to them (--mailbox).
+  explicit Diagnosis(std::string hostPath, bool playersReadMail = false)
+      : server(std::move(hostPath)), readsMail(playersReadMail) {}
 
   // Every finished request, with the script its URL names.
   void ObserveReply(const net::HttpRequest& request, const std::string& script);
@@ -33,8 +37,14 @@ class Diagnosis {
   void SetFatal(std::string text);
 
   std::string server;
+  bool readsMail;
   std::string fatal;
   bool answeredOnce = false;
 };
+
+// What a run needs when the server at hostPath asks new accounts to confirm
+// their e-mail address: the server setting that turns it off, or the option
+// that lets the players read their mail.
+std::string EmailConfirmationAdvice(const std::string& hostPath);
 
 }  // namespace rask::play

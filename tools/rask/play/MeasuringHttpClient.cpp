@@ -21,8 +21,8 @@ net::HttpRequestPtr MeasuringHttpClient::Post(const std::string& url, net::FormF
 
 net::HttpRequestPtr MeasuringHttpClient::Track(net::HttpRequestPtr request) {
   if (!request) return request;
-  Tracked entry{request, ScriptNameOf(request->Url()), clock()};
-  metrics.RequestStarted(entry.Script);
+  Tracked entry{request, ScriptNameOf(request->Url()), RequestKindOf(request->Fields()), clock()};
+  metrics.RequestStarted(entry.Script, entry.Kind);
   // A client may complete a request within the call (a refused URL); count it now.
   if (request->IsDone()) {
     Account(*request, entry, entry.StartedAt);
@@ -46,7 +46,7 @@ void MeasuringHttpClient::Poll() {
       Account(*request, tracked[i], now);
       ++finishedInLastPoll;
     } else {
-      metrics.RequestCancelled(tracked[i].Script);
+      metrics.RequestCancelled(tracked[i].Script, tracked[i].Kind);
     }
     // Order does not matter here: swap the last one in.
     tracked[i] = std::move(tracked.back());
@@ -55,7 +55,7 @@ void MeasuringHttpClient::Poll() {
 }
 
 void MeasuringHttpClient::Account(const net::HttpRequest& request, const Tracked& entry, double now) {
-  metrics.RequestFinished(entry.Script, now - entry.StartedAt);
+  metrics.RequestFinished(entry.Script, now - entry.StartedAt, entry.Kind);
   if (request.IsTransportError()) {
     metrics.RecordError(ErrorKind::Transport, entry.Script, request.ErrorText());
   } else if (request.IsHttpError()) {

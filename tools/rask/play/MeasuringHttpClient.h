@@ -42,6 +42,7 @@ class MeasuringHttpClient final : public net::HttpClient {
   struct Tracked {
     std::weak_ptr<net::HttpRequest> Request;
     std::string Script;
+    std::string Kind;
     double StartedAt = 0.0;
   };
   net::HttpRequestPtr Track(net::HttpRequestPtr request);

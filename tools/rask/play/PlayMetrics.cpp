@@ -1,5 +1,7 @@
 #include "tools/rask/play/PlayMetrics.h"
 
+#include "protocol/Fields.h"
+
 namespace rask::play {
 
 const char* ErrorKindName(ErrorKind kind) {
@@ -14,15 +16,27 @@ const char* ErrorKindName(ErrorKind kind) {
   return "unknown";
 }
 
-void PlayMetrics::RequestStarted(const std::string& script) { ++scripts[script].Requests; }
+void PlayMetrics::RequestStarted(const std::string& script, const std::string& kind) {
+  ScriptMetrics& metrics = scripts[script];
+  ++metrics.Requests;
+  if (!kind.empty()) ++metrics.Kinds[kind].Requests;
+}
 
-void PlayMetrics::RequestFinished(const std::string& script, double milliseconds) {
+void PlayMetrics::RequestFinished(const std::string& script, double milliseconds, const std::string& kind) {
   ScriptMetrics& metrics = scripts[script];
   ++metrics.Answered;
   metrics.Latency.Add(milliseconds);
+  if (kind.empty()) return;
+  RequestMetrics& ofKind = metrics.Kinds[kind];
+  ++ofKind.Answered;
+  ofKind.Latency.Add(milliseconds);
 }
 
-void PlayMetrics::RequestCancelled(const std::string& script) { ++scripts[script].Cancelled; }
+void PlayMetrics::RequestCancelled(const std::string& script, const std::string& kind) {
+  ScriptMetrics& metrics = scripts[script];
+  ++metrics.Cancelled;
+  if (!kind.empty()) ++metrics.Kinds[kind].Cancelled;
+}
 
 void PlayMetrics::RecordError(ErrorKind kind, const std::string& script, const std::string& detail) {
   ++errors[ErrorKey{kind, script, detail}];
@@ -78,6 +92,13 @@ std::string ScriptNameOf(const std::string& url) {
     name.resize(name.size() - Php.size());
   }
   return name.empty() ? "(none)" : name;
+}
+
+std::string RequestKindOf(const net::FormFields& fields) {
+  for (const std::string_view name : {protocol::field::Typ, protocol::field::Type}) {
+    if (auto value = net::FieldValue(fields, name)) return std::string(name) + " " + *value;
+  }
+  return {};
 }
 
 }  // namespace rask::play

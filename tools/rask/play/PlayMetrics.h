@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/common/FormEncoding.h"
 #include "tools/rask/play/LatencyStats.h"
 
 namespace rask::play {
@@ -21,11 +22,17 @@ enum class ErrorKind {
 // "transport", "http_status", "unexpected_reply".
 const char* ErrorKindName(ErrorKind kind);
 
-struct ScriptMetrics {
+struct RequestMetrics {
   std::size_t Requests = 0;   // started
   std::size_t Answered = 0;   // finished with an HTTP status
   std::size_t Cancelled = 0;  // dropped by the game before an answer
   LatencyStats Latency;       // milliseconds, answered and failed requests alike
+};
+
+struct ScriptMetrics : RequestMetrics {
+  // The same per request kind, for scripts that take several ("typ 3",
+  // "type 99"); requests without a kind field count in the script only.
+  std::map<std::string, RequestMetrics> Kinds;
 };
 
 struct FlowCounts {
@@ -45,9 +52,10 @@ struct ErrorKey {
 
 class PlayMetrics {
  public:
-  void RequestStarted(const std::string& script);
-  void RequestFinished(const std::string& script, double milliseconds);
-  void RequestCancelled(const std::string& script);
+  // kind: RequestKindOf the request's form, or empty.
+  void RequestStarted(const std::string& script, const std::string& kind = {});
+  void RequestFinished(const std::string& script, double milliseconds, const std::string& kind = {});
+  void RequestCancelled(const std::string& script, const std::string& kind = {});
   void RecordError(ErrorKind kind, const std::string& script, const std::string& detail);
   void RecordFlow(const std::string& flow, bool completed);
   void RecordSkippedFlow(const std::string& flow);
@@ -69,5 +77,8 @@ class PlayMetrics {
 // The script a URL names: the last path segment without ".php" and without
 // the query ("http://h/php/ke_Login.php" -> "ke_Login"); "(none)" when empty.
 std::string ScriptNameOf(const std::string& url);
+// The kind of a posted form: "typ N" or "type N" after the field that
+// scripts taking several kinds of request read; empty for a form without one.
+std::string RequestKindOf(const net::FormFields& fields);
 
 }  // namespace rask::play

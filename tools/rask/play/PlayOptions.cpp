@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <limits>
+#include <system_error>
 
 #include "server/app/SecretFile.h"
 #include "tools/rask/cli/ContentFolder.h"
@@ -55,6 +56,10 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   cli::AddSecretFileOption(c, values.SecretFile,
                            "file whose first line is the server's shared secret (else RASK_SECRET_KEY; "
                            "needed with --server, generated for the embedded server when absent)");
+  c.add_option("--mailbox", values.MailboxFolder,
+               "the server's outbox folder (rask serve --outbox DIR): when the server asks new accounts to "
+               "confirm their e-mail address, each player opens the link mailed to them")
+      ->type_name("DIR");
   cli::AddContentDirOption(c, contentDir);
   c.add_option("--seed", values.Seed, "makes the players' choices reproducible (default 1)")
       ->type_name("S")
@@ -92,6 +97,19 @@ Result<PlayOptions> PlayCommandLine::Options(const cli::EnvironmentReader& envir
     return MakeError(
         ErrorCode::Invalid,
         "--server needs the server's shared secret: give --secret-file FILE or set RASK_SECRET_KEY");
+  }
+  if (!options.MailboxFolder.empty()) {
+    if (options.ServerUrl.empty()) {
+      return MakeError(
+          ErrorCode::Invalid,
+          "--mailbox is for a run against --server: the embedded server does not ask new accounts "
+          "to confirm their e-mail address");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.MailboxFolder, error)) {
+      return MakeError(ErrorCode::Invalid, "--mailbox: " + options.MailboxFolder.string() +
+                                               " is not a folder (give the server's --outbox folder)");
+    }
   }
   auto content = cli::FindContentFolder(cli::ThisProgramsSearch(contentDir, environment));
   if (!content) return content.Err();

@@ -26,6 +26,9 @@ struct PlayOptions {
   // From the secret file or the environment; empty when neither gave one.
   // Never logged or written anywhere.
   std::string SecretKey;
+  // The server's outbox folder, where the players read the mail that asks
+  // them to confirm their e-mail address; empty: they cannot read mail.
+  std::filesystem::path MailboxFolder;
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
@@ -50,7 +53,8 @@ class PlayCommandLine {
   // After parsing: the options, with the secret read from the file or the
   // environment and the content folder found. Fails with a text for
   // cli::UsageError on a secret file that cannot be read, --server without a
-  // secret, or no content folder.
+  // secret, --mailbox without --server or naming no folder, or no content
+  // folder.
   Result<PlayOptions> Options(const cli::EnvironmentReader& environment) const;
 
   // Options, then the run. Returns the exit status of RunPlay, or 2 for bad

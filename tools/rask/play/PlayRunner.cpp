@@ -64,7 +64,7 @@ RunOutcome RunPlayers(RunConfig config) {
   summary.EmbeddedServer = config.EmbeddedServer;
   const double startedAt = NowSeconds();
 
-  Diagnosis diagnosis(config.HostPath);
+  Diagnosis diagnosis(config.HostPath, config.PlayersReadMail);
   auto http = std::make_shared<MeasuringHttpClient>(config.Http, metrics);
   http->SetObserver([&diagnosis](const net::HttpRequest& request, const std::string& script) {
     diagnosis.ObserveReply(request, script);
@@ -96,6 +96,7 @@ RunOutcome RunPlayers(RunConfig config) {
     session.FrameSeconds = config.FrameSeconds;
     session.Seed = config.Seed;
     session.Account = std::move(plan.Account);
+    session.StatusLine = std::move(plan.StatusLine);
     flowsTotal += plan.Script.FlowCount();
     auto player = std::make_unique<PlayerSession>(std::move(session), std::move(plan.Script), metrics);
     player->SetLogWatcher(

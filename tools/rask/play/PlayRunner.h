@@ -26,6 +26,8 @@ struct PlayerPlan {
   PlayerScript Script;
   GameSetup Setup;
   PlayerAccount Account;
+  // Where the game shows its status line and which texts there are refusals.
+  StatusLineWatch StatusLine;
 };
 
 // Makes the plan of player `index` (0-based) from the player's own random
@@ -39,6 +41,9 @@ struct RunConfig {
   std::string SecretKey;             // never logged
   std::string SocialSignUpPassword;  // never logged
   bool EmbeddedServer = false;
+  // The players open the links mailed to them (--mailbox): a server that
+  // asks new accounts to confirm their address does not end the run.
+  bool PlayersReadMail = false;
   std::string ContentFolder = "content";
   std::string ProductName = "RASK";
   // Where the players' stored settings files go (one SQLite file each).

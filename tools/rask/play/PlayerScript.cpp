@@ -16,7 +16,27 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+// What the player last read, for a time-out: the reason is usually there.
+std::string LastStatusNote(const PlayerSession& player) {
+  if (!player.HasStatusLine()) return {};
+  if (player.LastStatus().empty()) return "; the status line showed nothing";
+  return "; the status line last said \"" + player.LastStatus() + "\"";
+}
+
 }  // namespace
+
+bool Step::Expects(const std::string& statusText) const {
+  for (const auto& text : allowed) {
+    if (statusText.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string PlayerScript::UnexpectedRefusal(PlayerSession& player, const Step& step) const {
+  std::string shown = player.StatusText();
+  if (shown == statusAtBegin || !player.IsRefusal(shown) || step.Expects(shown)) return {};
+  return shown;
+}
 
 void PlayerScript::Tick(PlayerSession& player) {
   for (int ran = 0; ran < StepsPerTick && !Finished(); ++ran) {
@@ -30,6 +50,7 @@ void PlayerScript::Tick(PlayerSession& player) {
       if (stepIndex == 0) flowStartedAt = player.Seconds();
       stepBegun = true;
       stepStartedAt = player.Seconds();
+      statusAtBegin = player.StatusText();
       if (const std::string action = step.Action(); !action.empty()) player.Note("action", action);
       engine::Engine::Scope scope(player.Engine());
       step.Begin(player);
@@ -47,10 +68,17 @@ void PlayerScript::Tick(PlayerSession& player) {
       continue;
     }
     if (result.State == StepState::Running) {
+      if (const std::string refusal = UnexpectedRefusal(player, step); !refusal.empty()) {
+        step.End();
+        EndFlow(player, FlowState::Failed, step.Description(),
+                "the game shows a refusal: \"" + refusal + "\"");
+        continue;
+      }
       const double waited = player.Seconds() - stepStartedAt;
       if (waited > step.TimeoutSeconds()) {
         step.End();
-        EndFlow(player, FlowState::Failed, step.Description(), "timed out after " + FormatSeconds(waited));
+        EndFlow(player, FlowState::Failed, step.Description(),
+                "timed out after " + FormatSeconds(waited) + LastStatusNote(player));
         continue;
       }
       return;

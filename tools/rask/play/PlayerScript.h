@@ -6,12 +6,15 @@
 // polls the current step, moving on through steps that finish at once. Every
 // step has a time-out on the player's clock, so nothing waits for ever; a
 // step that fails or times out fails its flow, and the player's later flows
-// are skipped (they build on the earlier ones). Steps run with their
-// player's engine current (Engine::Current()).
+// are skipped (they build on the earlier ones). A step that is still waiting
+// when the status line comes to show a server's refusal it does not expect
+// fails at once, and a time-out names what the status line last said. Steps
+// run with their player's engine current (Engine::Current()).
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rask::play {
@@ -51,9 +54,18 @@ class Step {
   // or aborted): it lets go of what it holds (a request in flight).
   virtual void End() {}
 
+  // A refusal the step waits for or takes in its stride (the text, or a part
+  // of it): while it shows, the step goes on waiting.
+  Step& Allow(std::string statusText) {
+    allowed.push_back(std::move(statusText));
+    return *this;
+  }
+  virtual bool Expects(const std::string& statusText) const;
+
  private:
   std::string description;
   double timeout;
+  std::vector<std::string> allowed;
 };
 
 using StepPtr = std::unique_ptr<Step>;
@@ -102,6 +114,9 @@ class PlayerScript {
 
  private:
   void EndFlow(PlayerSession& player, FlowState state, std::string failedStep, std::string why);
+  // The status line's text when it is a refusal that came up during the
+  // current step and that the step does not expect; else empty.
+  std::string UnexpectedRefusal(PlayerSession& player, const Step& step) const;
 
   std::vector<Flow> flows;
   std::vector<FlowOutcome> outcomes;
@@ -109,6 +124,9 @@ class PlayerScript {
   std::size_t stepIndex = 0;
   bool stepBegun = false;
   double stepStartedAt = 0.0;
+  // The status line when the current step began: a refusal still showing
+  // from before is old news to it.
+  std::string statusAtBegin;
   double flowStartedAt = 0.0;
 };
 

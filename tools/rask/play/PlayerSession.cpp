@@ -13,7 +13,8 @@ PlayerSession::PlayerSession(SessionConfig sessionConfig, PlayerScript playerScr
       metrics(sink),
       // Mixing the index in keeps players apart while one seed repeats a run.
       random(config.Seed * std::uint64_t{0x9E3779B97F4A7C15} + static_cast<std::uint64_t>(config.Index) +
-             std::uint64_t{1}) {}
+             std::uint64_t{1}),
+      status(config.StatusLine) {}
 
 PlayerSession::~PlayerSession() = default;
 
@@ -64,6 +65,7 @@ Status PlayerSession::Boot() {
   }
   engine = std::make_unique<engine::Engine>(std::move(engineConfig));
   ++starts;
+  status.Forget();
   engine->GetLog().SetSink([this](const engine::LogLine& line) {
     if (logWatcher) logWatcher(*this, line);
     if (transcript != nullptr && line.Level != engine::LogLevel::Info) {
@@ -94,8 +96,12 @@ void PlayerSession::Tick() {
   // A step may have ended the game process and failed to start it again.
   if (!engine) return;
   engine->Step(config.FrameSeconds);
+  // Read after every frame, so the last text seen is there when a wait ends.
+  static_cast<void>(StatusText());
   Observe();
 }
+
+std::string PlayerSession::StatusText() { return engine ? status.Read(*engine, Frames()) : std::string(); }
 
 void PlayerSession::Observe() {
   if (transcript == nullptr || !screen || !engine) return;

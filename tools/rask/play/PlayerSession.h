@@ -14,6 +14,7 @@
 #include "platform/common/Result.h"
 #include "platform/engine/Engine.h"
 #include "tools/rask/play/PlayerScript.h"
+#include "tools/rask/play/StatusLine.h"
 
 namespace rask::play {
 
@@ -55,6 +56,8 @@ struct SessionConfig {
   float FrameSeconds = 1.0F / 30.0F;
   std::uint64_t Seed = 1;
   PlayerAccount Account;
+  // The game's status line, for waits that end on a refusal or time out.
+  StatusLineWatch StatusLine;
 };
 
 class PlayerSession {
@@ -94,6 +97,14 @@ class PlayerSession {
   PlayMetrics& Metrics() { return metrics; }
   const PlayerScript& Script() const { return script; }
 
+  // What the game's status line says now; empty when none shows.
+  std::string StatusText();
+  // The last text the player saw on it, over all game starts.
+  const std::string& LastStatus() const { return status.LastSeen(); }
+  bool HasStatusLine() const { return status.Watched(); }
+  // True for a status-line text that says the server refused a request.
+  bool IsRefusal(const std::string& statusText) const { return status.IsRefusal(statusText); }
+
   // Player 1's transcript: what it saw and did.
   void SetTranscript(TranscriptWriter* writer, std::unique_ptr<ScreenObserver> observer);
   // Called for every log line of every game start (diagnosis of bad input).
@@ -114,6 +125,7 @@ class PlayerSession {
   std::int64_t framesBefore = 0;
   double secondsBefore = 0.0;
   std::mt19937_64 random;
+  StatusLine status;
   TranscriptWriter* transcript = nullptr;
   std::unique_ptr<ScreenObserver> screen;
   std::function<void(PlayerSession&, const engine::LogLine&)> logWatcher;

@@ -111,6 +111,10 @@ int RunPlay(const PlayOptions& options) {
   CatalogOptions catalog;
   catalog.RunTag = runTag.Value();
   catalog.Features = DetectGameFeatures(config.ContentFolder, catalog.Scenes);
+  if (!options.MailboxFolder.empty()) {
+    catalog.Mail = std::make_shared<Mailbox>(options.MailboxFolder);
+    config.PlayersReadMail = true;
+  }
   config.Plan = MakePlanner(std::move(catalog), options.Seed);
   config.StatusLinePaths = StatusLinePaths();
   config.PanelPaths = PanelPaths();

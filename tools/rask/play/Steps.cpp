@@ -45,6 +45,21 @@ class FrameWait final : public Step {
   int left = 0;
 };
 
+class GameClockWait final : public Step {
+ public:
+  GameClockWait(std::string what, double gameSeconds)
+      : Step(std::move(what), Step::DefaultTimeout + gameSeconds), seconds(gameSeconds) {}
+  void Begin(PlayerSession& player) override { startedAt = player.Engine().GetTime().GameTime(); }
+  StepResult Poll(PlayerSession& player) override {
+    return player.Engine().GetTime().GameTime() - startedAt >= seconds ? StepResult::Done()
+                                                                       : StepResult::Running();
+  }
+
+ private:
+  double seconds;
+  double startedAt = 0.0;
+};
+
 // Waits for an element that can be pressed, then acts on it once.
 class UiAction : public Step {
  public:
@@ -140,6 +155,31 @@ class RestartStep final : public Step {
   }
 };
 
+class BranchStep final : public Step {
+ public:
+  BranchStep(Branch branchTaken, StepPtr step)
+      : Step(step->Description(), step->TimeoutSeconds()),
+        taken(std::move(branchTaken)),
+        inner(std::move(step)) {}
+  std::string Action() const override { return *taken ? inner->Action() : std::string(); }
+  void Begin(PlayerSession& player) override {
+    if (*taken) inner->Begin(player);
+  }
+  StepResult Poll(PlayerSession& player) override {
+    return *taken ? inner->Poll(player) : StepResult::Done();
+  }
+  void End() override {
+    if (*taken) inner->End();
+  }
+  bool Expects(const std::string& statusText) const override {
+    return inner->Expects(statusText) || Step::Expects(statusText);
+  }
+
+ private:
+  Branch taken;
+  StepPtr inner;
+};
+
 class ActionStep final : public Step {
  public:
   ActionStep(std::string what, std::function<StepResult(PlayerSession&)> run)
@@ -191,6 +231,10 @@ bool IsUnexpectedReplyMessage(const std::string& statusText) {
 
 StepPtr WaitFrames(int frames) { return std::make_unique<FrameWait>(frames < 0 ? 0 : frames); }
 
+StepPtr PlayFor(std::string description, double seconds) {
+  return std::make_unique<GameClockWait>(std::move(description), seconds < 0.0 ? 0.0 : seconds);
+}
+
 StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> done, double timeoutSeconds,
                   std::function<std::string(PlayerSession&)> failure) {
   return std::make_unique<LambdaWait>(std::move(description), timeoutSeconds, std::move(done),
@@ -199,7 +243,9 @@ StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> d
 
 StepPtr WaitForText(std::string path, std::string text, double timeoutSeconds) {
   std::string description = "wait for " + path + " to say \"" + text + "\"";
-  return WaitUntil(
+  // A refusal the step waits for is what it expects to read.
+  std::string expected = text;
+  StepPtr step = WaitUntil(
       std::move(description),
       [path, text](PlayerSession& player) {
         return TextAt(player.Engine(), path).find(text) != std::string::npos;
@@ -211,6 +257,8 @@ StepPtr WaitForText(std::string path, std::string text, double timeoutSeconds) {
         player.Metrics().RecordError(ErrorKind::UnexpectedReply, "", "status line: " + shown);
         return "the game got an unexpected reply: " + shown;
       });
+  step->Allow(std::move(expected));
+  return step;
 }
 
 StepPtr WaitForScene(std::string sceneName, double timeoutSeconds) {
@@ -262,6 +310,15 @@ StepPtr SetToggle(std::string path, bool on, double timeoutSeconds) {
 }
 
 StepPtr RestartGame() { return std::make_unique<RestartStep>(); }
+
+StepPtr Allowing(StepPtr step, const std::vector<std::string>& statusTexts) {
+  for (const auto& text : statusTexts) step->Allow(text);
+  return step;
+}
+
+StepPtr OnlyIf(Branch taken, StepPtr step) {
+  return std::make_unique<BranchStep>(std::move(taken), std::move(step));
+}
 
 StepPtr Do(std::string description, std::function<StepResult(PlayerSession&)> action) {
   return std::make_unique<ActionStep>(std::move(description), std::move(action));

@@ -6,7 +6,9 @@
 // time-out) until its element is there, visible and interactable.
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/rask/play/PlayerScript.h"
 
@@ -23,6 +25,10 @@ namespace rask::play {
 
 // Waits this many ticks of the player.
 StepPtr WaitFrames(int frames);
+// Waits until `seconds` of the game's clock (scaled game time, as the game
+// measures a match) have passed since the step began: the player plays on,
+// however fast the run steps its frames.
+StepPtr PlayFor(std::string description, double seconds);
 // Waits until `done` holds. When `failure` is given and returns a reason, the
 // step fails at once with it.
 StepPtr WaitUntil(std::string description, std::function<bool(PlayerSession&)> done,
@@ -52,6 +58,14 @@ StepPtr TypeInto(std::string path, std::string text, bool secret = false,
 StepPtr SetToggle(std::string path, bool on, double timeoutSeconds = Step::DefaultTimeout);
 // Ends the game process and starts it again on the same stored settings.
 StepPtr RestartGame();
+// The step, with refusals on the status line that it takes in its stride
+// (Step::Allow).
+StepPtr Allowing(StepPtr step, const std::vector<std::string>& statusTexts);
+// A branch of a flow: a step decides whether the player takes it (sets the
+// flag), and the steps of the branch, wrapped by OnlyIf, pass at once when
+// it was not taken.
+using Branch = std::shared_ptr<bool>;
+StepPtr OnlyIf(Branch taken, StepPtr step);
 // Runs `action` once; its result ends the step (Done or Failed).
 StepPtr Do(std::string description, std::function<StepResult(PlayerSession&)> action);
 // Sends a GET through the player's HTTP client and waits for the answer;

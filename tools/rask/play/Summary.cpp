@@ -1,6 +1,9 @@
 #include "tools/rask/play/Summary.h"
 
 #include <cstdio>
+#include <map>
+
+#include "protocol/Fields.h"
 
 namespace rask::play {
 
@@ -14,6 +17,41 @@ std::string Printf(const char* format, auto... values) {
   char line[256];
   std::snprintf(line, sizeof line, format, values...);
   return line;
+}
+
+// The data script's kinds by what they save, so that a reader sees at a
+// glance whether every match sent its play time.
+std::string KindRowName(const std::string& script, const std::string& kind) {
+  using protocol::DataBaseTyp;
+  static const std::map<std::string, const char*> DataBaseKinds = {
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::Progress)), "progress"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::PlayTime)), "play time"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::NickChange)), "nick"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::FriendList)), "friends"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::CoinsSet)), "coins"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::CoinPurchase)), "coin pack"},
+      {"typ " + std::to_string(static_cast<int>(DataBaseTyp::SaveValue)), "value"},
+  };
+  std::string row = "  " + kind;
+  if (script == "ke_DataBase") {
+    if (const auto named = DataBaseKinds.find(kind); named != DataBaseKinds.end()) {
+      row += std::string(" ") + named->second;
+    }
+  }
+  return row;
+}
+
+nlohmann::json LatencyJson(const LatencyStats& latency) {
+  return {{"p50", Round(latency.Percentile(50), 0.01)},
+          {"p95", Round(latency.Percentile(95), 0.01)},
+          {"p99", Round(latency.Percentile(99), 0.01)},
+          {"max", Round(latency.Max(), 0.01)}};
+}
+
+std::string LatencyRow(const std::string& name, const RequestMetrics& metrics) {
+  return Printf("%-20s %9zu %9.1f %9.1f %9.1f %9.1f\n", name.c_str(), metrics.Requests,
+                metrics.Latency.Percentile(50), metrics.Latency.Percentile(95),
+                metrics.Latency.Percentile(99), metrics.Latency.Max());
 }
 
 }  // namespace
@@ -51,11 +89,16 @@ nlohmann::json SummaryJson(const RunSummary& summary, const PlayMetrics& metrics
     scripts[name] = {{"requests", script.Requests},
                      {"answered", script.Answered},
                      {"cancelled", script.Cancelled},
-                     {"latencyMs",
-                      {{"p50", Round(script.Latency.Percentile(50), 0.01)},
-                       {"p95", Round(script.Latency.Percentile(95), 0.01)},
-                       {"p99", Round(script.Latency.Percentile(99), 0.01)},
-                       {"max", Round(script.Latency.Max(), 0.01)}}}};
+                     {"latencyMs", LatencyJson(script.Latency)}};
+    if (script.Kinds.empty()) continue;
+    nlohmann::json kinds = nlohmann::json::object();
+    for (const auto& [kind, ofKind] : script.Kinds) {
+      kinds[kind] = {{"requests", ofKind.Requests},
+                     {"answered", ofKind.Answered},
+                     {"cancelled", ofKind.Cancelled},
+                     {"latencyMs", LatencyJson(ofKind.Latency)}};
+    }
+    scripts[name]["kinds"] = std::move(kinds);
   }
   doc["scripts"] = scripts;
   doc["requests"] = metrics.TotalRequests();
@@ -99,9 +142,8 @@ std::string SummaryTable(const RunSummary& summary, const PlayMetrics& metrics) 
   out +=
       Printf("\n%-20s %9s %9s %9s %9s %9s\n", "script", "requests", "p50 ms", "p95 ms", "p99 ms", "max ms");
   for (const auto& [name, script] : metrics.Scripts()) {
-    out += Printf("%-20s %9zu %9.1f %9.1f %9.1f %9.1f\n", name.c_str(), script.Requests,
-                  script.Latency.Percentile(50), script.Latency.Percentile(95), script.Latency.Percentile(99),
-                  script.Latency.Max());
+    out += LatencyRow(name, script);
+    for (const auto& [kind, ofKind] : script.Kinds) out += LatencyRow(KindRowName(name, kind), ofKind);
   }
 
   out += Printf("\nerrors: %zu transport, %zu HTTP status, %zu unexpected replies\n",

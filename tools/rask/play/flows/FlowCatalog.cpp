@@ -30,9 +30,10 @@ std::string RandomAlphanumeric(std::mt19937_64& random, std::size_t length) {
   return text;
 }
 
-void MainPath(PlayerScript& script, const PlayerAccount& account, const GameFeatures& features) {
+void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogOptions& options) {
+  const GameFeatures& features = options.Features;
   script.Add(StartupFlow());
-  script.Add(RegisterFlow(account, true));
+  script.Add(RegisterFlow(account, true, options.Mail));
   script.Add(EnterLobbyFlow());
   if (!features.Lobby) {
     // The login scene's own panels carry the account's later life.
@@ -113,11 +114,12 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
     PlayerPlan plan;
     plan.Account = MakeAccount(index, options.RunTag, random);
     plan.Setup = login::MakeInstaller(options.Scenes);
+    plan.StatusLine = StatusLineWatch{StatusLinePaths(), login::IsAccountRefusal};
     PlayerScript& script = plan.Script;
     const PlayerAccount& account = plan.Account;
     switch (ChoosePath(index, seed, random)) {
       case PlayerPath::Main:
-        MainPath(script, account, options.Features);
+        MainPath(script, account, options);
         break;
       case PlayerPath::Guest:
         script.Add(StartupFlow());
@@ -125,13 +127,13 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
         break;
       case PlayerPath::WrongPassword:
         script.Add(StartupFlow());
-        script.Add(RegisterFlow(account, false));
+        script.Add(RegisterFlow(account, false, options.Mail));
         script.Add(SignOutFlow());
         script.Add(WrongPasswordFlow(account));
         break;
       case PlayerPath::TakenName:
         script.Add(StartupFlow());
-        script.Add(RegisterFlow(account, false));
+        script.Add(RegisterFlow(account, false, options.Mail));
         script.Add(SignOutFlow());
         script.Add(TakenNameFlow(account));
         break;
@@ -147,9 +149,9 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
           return install(player, engine);
         };
         script.Add(StartupFlow());
-        script.Add(FacebookFlow("facebook", plan.Account, facebook));
+        script.Add(FacebookFlow("facebook", plan.Account, facebook, options.Mail));
         script.Add(SignOutFlow());
-        script.Add(FacebookFlow("facebook-again", plan.Account, facebook));
+        script.Add(FacebookFlow("facebook-again", plan.Account, facebook, options.Mail));
         break;
       }
     }

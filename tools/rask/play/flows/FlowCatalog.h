@@ -6,10 +6,12 @@
 // (GameFeatures). The next four players take the other paths (guest, wrong password, taken name, Facebook) in
 // an order the seed decides, so every branch shows in a run of five; the rest draw their path from the seed.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/Scenes.h"
+#include "tools/rask/play/Mailbox.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/flows/LoginSteps.h"
 
@@ -34,6 +36,9 @@ struct CatalogOptions {
   GameFeatures Features;
   // Registers the game's scenes at every game start.
   login::SceneRegistrar Scenes = RegisterScenes;
+  // The server's outbox, where players find the links that confirm their
+  // e-mail address; null: they cannot read mail.
+  std::shared_ptr<Mailbox> Mail;
 };
 
 // Looks at the scenes `scenes` registers, in a scratch game on the content

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/rask/play/Mailbox.h"
 #include "tools/rask/play/PlayerScript.h"
 #include "tools/rask/play/PlayerSession.h"
 
@@ -19,8 +20,10 @@ namespace rask::play {
 Flow StartupFlow();
 // "register": a new account with a name of its own; the registration signs
 // in at once. With remember, the remember toggle is turned on first, so the
-// next start signs in without asking.
-Flow RegisterFlow(const PlayerAccount& account, bool remember);
+// next start signs in without asking. When the server asks for the e-mail
+// address to be confirmed first, the player opens the link from the mailbox
+// and signs in again (no mailbox: the flow fails saying so).
+Flow RegisterFlow(const PlayerAccount& account, bool remember, std::shared_ptr<Mailbox> mailbox = nullptr);
 // "enter-lobby": Play on the signed-in panel loads the main menu.
 Flow EnterLobbyFlow();
 // "remembered-sign-in": the player quits without signing out and starts the
@@ -55,9 +58,12 @@ Flow SignInFlow(const char* name, const std::string& userName, const std::string
 // paid for with coins, and back to the lobby; passed by when the coins are
 // short of the price.
 Flow ClanCreateFlow(const PlayerAccount& account);
-// "match": Play in the lobby, a few kills and deaths, the end of the match,
-// and back in the lobby once its saves are done.
-Flow MatchFlow(int kills, int deaths);
+// Seconds of game time a demo match lasts: long enough that its play time
+// is saved, short enough for a demo.
+inline constexpr double MatchGameSeconds = 6.0;
+// "match": Play in the lobby, a few kills and deaths over matchSeconds of game
+// time, the end of the match, and back in the lobby once its saves are done.
+Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
@@ -68,8 +74,10 @@ const char* SupportTicketText();
 // The path of a support panel object below the login scene's canvas.
 std::string SupportPath(const char* relative);
 // "facebook" (and "facebook-again" for the returning player): sign-in with
-// the device's Facebook account, which registers or signs in a game account.
+// the device's Facebook account, which registers or signs in a game account;
+// a new one's e-mail address is confirmed as in RegisterFlow.
 Flow FacebookFlow(const char* name, const PlayerAccount& account,
-                  std::shared_ptr<sdk::LocalFacebookSdk> facebook);
+                  std::shared_ptr<sdk::LocalFacebookSdk> facebook,
+                  std::shared_ptr<Mailbox> mailbox = nullptr);
 
 }  // namespace rask::play

@@ -22,6 +22,24 @@ std::string BlockingNotice(PlayerSession& player) {
 
 }  // namespace
 
+bool IsAccountRefusal(const std::string& statusText) {
+  static const char* const Refusals[] = {
+      "User with this name not exist",
+      "Password is incorrect!",
+      refusal::NameTaken,
+      "Invalid email address please type a valid email.",
+      "The email is already taken, please try new.",
+      "Email can't be send.",
+      refusal::NotActive,
+      "User not found, have you sign out?",
+      "User or email is not found, or they are not of the same account.",
+  };
+  for (const char* text : Refusals) {
+    if (statusText == text) return true;
+  }
+  return false;
+}
+
 GameSetup MakeInstaller(SceneRegistrar registrar) {
   return [registrar = std::move(registrar)](PlayerSession& player, engine::Engine& engine) -> Status {
     // The user-limit fetch asks the server's host (scheme and authority of
@@ -61,15 +79,16 @@ void AwaitSignInPanel(Flow& flow) {
       ServerWait, BlockingNotice));
 }
 
-void AwaitSignedIn(Flow& flow, const std::string& nickName) {
-  flow.Then(AwaitStatus("Sign In success!"));
-  flow.Then(WaitUntil(
-      "wait for the signed-in panel to welcome " + nickName,
-      [nickName](PlayerSession& player) {
-        return IsShown(player, Paths::SignedIn) &&
-               TextAt(player.Engine(), Paths::Welcome).find(nickName) != std::string::npos;
-      },
-      ServerWait, BlockingNotice));
+void AwaitSignedIn(Flow& flow, const std::string& nickName, const std::vector<std::string>& allowed) {
+  flow.Then(Allowing(AwaitStatus("Sign In success!"), allowed));
+  flow.Then(Allowing(WaitUntil(
+                         "wait for the signed-in panel to welcome " + nickName,
+                         [nickName](PlayerSession& player) {
+                           return IsShown(player, Paths::SignedIn) &&
+                                  TextAt(player.Engine(), Paths::Welcome).find(nickName) != std::string::npos;
+                         },
+                         ServerWait, BlockingNotice),
+                     allowed));
 }
 
 void SignIn(Flow& flow, const std::string& userName, const std::string& password) {

@@ -16,6 +16,15 @@ namespace rask::play::login {
 // client's own time-outs come first.
 inline constexpr double ServerWait = 45.0;
 
+// The game's words on the status line for a server's refusal of an account
+// request (the account error codes), as the player reads them.
+namespace refusal {
+inline constexpr const char* NameTaken = "User with this name already exist";
+inline constexpr const char* NotActive = "Your account is not active yet, verify your email to active.";
+}  // namespace refusal
+// True for a status-line text that is one of those refusals.
+bool IsAccountRefusal(const std::string& statusText);
+
 // Registers the game's scenes with an engine (rask::RegisterScenes by default).
 using SceneRegistrar = std::function<Status(engine::Engine&)>;
 
@@ -33,8 +42,9 @@ bool IsShown(PlayerSession& player, const std::string& path);
 // pressed (the ban check made it so). Fails at once on the outdated or the
 // ban notice.
 void AwaitSignInPanel(Flow& flow);
-// Waits until the signed-in panel shows and welcomes the player's nick.
-void AwaitSignedIn(Flow& flow, const std::string& nickName);
+// Waits until the signed-in panel shows and welcomes the player's nick;
+// `allowed` refusals may show meanwhile (a name the sign-up finds taken).
+void AwaitSignedIn(Flow& flow, const std::string& nickName, const std::vector<std::string>& allowed = {});
 // Types the name and password into the sign-in panel and presses Sign in.
 void SignIn(Flow& flow, const std::string& userName, const std::string& password);
 // Opens the registration panel (whichever of its two buttons the user-limit

@@ -10,7 +10,7 @@ Flow TakenNameFlow(const PlayerAccount& account) {
   login::Register(flow, account);
   // Code 3: the name exists. Its message gives way within the frame to the
   // sign-in the game starts with what was typed, so only that shows.
-  login::AwaitSignedIn(flow, account.NickName);
+  login::AwaitSignedIn(flow, account.NickName, {login::refusal::NameTaken});
   return flow;
 }
 
