@@ -50,7 +50,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   if (features.Match) script.Add(MatchFlow(3, 1));
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
-  // Tickets belong to a nick: this one is written under the new nick.
+  // Written under the new nick, and read back after the sign-in below: the
+  // ticket follows the account through the rename.
   if (features.Support) script.Add(SupportTicketFlow());
   script.Add(EnterLobbyFlow());
   script.Add(ProfilePasswordFlow(account));
@@ -101,8 +102,10 @@ PlayerAccount MakeAccount(int index, const std::string& runTag, std::mt19937_64&
   PlayerAccount account;
   account.UserName = "p" + runTag + "n" + std::to_string(index + 1);
   std::uniform_int_distribution<std::size_t> nick(0, Nicks.size() - 1);
-  account.NickName = std::string(Nicks[nick(random)]) + std::to_string(index + 1);
-  account.NewNickName = std::string(Nicks[nick(random)]) + "X" + std::to_string(index + 1);
+  // Nicks are unique on the server, so they carry the run's tag too: a second
+  // run against the same server must not find its nicks taken.
+  account.NickName = std::string(Nicks[nick(random)]) + runTag + std::to_string(index + 1);
+  account.NewNickName = std::string(Nicks[nick(random)]) + "X" + runTag + std::to_string(index + 1);
   account.Password = RandomAlphanumeric(random, 12);
   account.NewPassword = RandomAlphanumeric(random, 12);
   account.Email = account.UserName + "@example.org";
