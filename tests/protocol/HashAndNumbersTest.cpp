@@ -60,7 +60,7 @@ TEST(Md5Sum, CharactersBeyondTheBmpFoldPerUtf16Unit) {
   const Case cases[] = {
       {"Ace\xf0\x9f\x94\xa5", "Ace??"},         // U+1F525, one code point, two units
       {"\xf0\x9f\x98\x80\xe2\x82\xac", "???"},  // U+1F600 then the BMP euro sign
-      {"\xf4\x8f\xbf\xbf!", "??!"},             // U+10FFFF, the last code point
+      {"\xf4\x8f\xbf\xbf!", "?\?!"},            // U+10FFFF, the last code point
       {"\xef\xbf\xbf", "?"},                    // U+FFFF, still one unit
       {"x\xf0\x9f", "x??"},                     // a cut sequence: each bad byte one "?"
   };

@@ -224,7 +224,7 @@ TEST(TextEncoding, AsciiReplacesEachNonAsciiUtf16UnitWithOneQuestionMark) {
       {"plain ASCII ~!", "plain ASCII ~!"},
       {"h\xC3\xA9llo", "h?llo"},            // é: two bytes, one character
       {"\u20AC5", "?5"},                    // €: three bytes
-      {"\xF0\x9F\x98\x80!", "??!"},         // emoji: four bytes, two UTF-16 units
+      {"\xF0\x9F\x98\x80!", "?\?!"},        // emoji: four bytes, two UTF-16 units
       {std::string("a\xFF") + "b", "a?b"},  // invalid byte
       {std::string("\0x", 2), std::string("\0x", 2)},
   };
