@@ -145,6 +145,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
       return reply::Token(protocol::token::Success);
     case CreateAccountOutcome::NameTaken:
     case CreateAccountOutcome::NickTaken:
+    case CreateAccountOutcome::FacebookIdTaken:
       return CodeReply(LoginErrorCode::UserAlreadyRegister);
     case CreateAccountOutcome::EmailTaken:
       return CodeReply(LoginErrorCode::EmailExist);
