@@ -26,6 +26,11 @@ struct PlayOptions {
   // From the secret file or the environment; empty when neither gave one.
   // Never logged or written anywhere.
   std::string SecretKey;
+  // The key of the Facebook tokens the server checks, from the file or the
+  // environment; empty: the embedded server makes one, a server of one's
+  // own gets tokens it cannot check. Never logged.
+  std::filesystem::path SocialTokenKeyFile;
+  std::string SocialTokenKey;
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
