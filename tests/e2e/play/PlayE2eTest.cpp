@@ -10,6 +10,7 @@
 
 #include "PlayProcess.h"
 #include "support/LoopbackServer.h"
+#include "support/SecretPipe.h"
 #include "support/TempFolder.h"
 
 namespace rask::play::e2e {
@@ -17,6 +18,7 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::ReadText;
+using testing::SecretPipe;
 using testing::TempFolder;
 
 constexpr double RunLimit = 240.0;
@@ -96,11 +98,15 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   const TempFolder scratch("rask-play-e2e-serve");
   const std::string folder = scratch.Path().string();
   const std::string secret = "e2e-play-shared-secret";
+  // Both check and sign the Facebook players' tokens with it.
+  const std::string socialTokenKey = "e2e-play-social-token-key";
+  const SecretPipe serversKey(socialTokenKey);
+  const SecretPipe playersKey(socialTokenKey);
   LoopbackServer server;
-  ASSERT_TRUE(server.Start(secret)) << server.Output();
-  const PlayRun run =
-      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--json", folder + "/summary.json", "--quiet"},
-              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_TRUE(server.Start(secret, {"--social-token-key-file", serversKey.File()})) << server.Output();
+  const PlayRun run = RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file",
+                               playersKey.File(), "--json", folder + "/summary.json", "--quiet"},
+                              {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
