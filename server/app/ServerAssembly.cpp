@@ -55,6 +55,9 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
   if (auto read = ReadSecretInto(c.SecretFile, "secret file", c.Handlers.SecretKey); !read) return read;
   if (c.Handlers.SecretKey.empty()) return MakeError(ErrorCode::Invalid, "no secret key configured");
   if (auto read = ReadSecretInto(c.ReceiptKeyFile, "receipt key file", c.ReceiptKey); !read) return read;
+  if (auto read = ReadSecretInto(c.SocialTokenKeyFile, "social token key file", c.SocialTokenKey); !read) {
+    return read;
+  }
   if (auto read = ReadSecretInto(c.SmtpPasswordFile, "SMTP password file", c.Mail.SmtpPassword); !read) {
     return read;
   }
@@ -75,6 +78,12 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
     server.receipts = std::make_unique<NoStoreReceiptValidator>();
   } else {
     server.receipts = std::make_unique<LocalStoreReceiptValidator>(c.ReceiptKey);
+  }
+  if (c.SocialTokenKey.empty()) {
+    server.socialTokens = std::make_unique<NoSocialTokenVerifier>();
+  } else {
+    // Tokens expire by the store's clock, so a test that moves time moves both.
+    server.socialTokens = std::make_unique<LocalFacebookTokenVerifier>(c.SocialTokenKey, options.Store.Clock);
   }
   auto mailer = MakeMailer(c.Mail);
   if (!mailer) return MakeError(mailer.Err().Code, "mail: " + mailer.ErrorText());
@@ -98,7 +107,7 @@ void RewireServer(ServerAssembly& server) {
   server.router.reset();
   server.services = std::make_unique<HandlerServices>(
       HandlerServices{*server.store, server.config.Handlers, *server.hasher, *server.limiter, *server.mailer,
-                      server.shop, server.coinPacks, *server.receipts});
+                      server.shop, server.coinPacks, *server.receipts, *server.socialTokens});
   server.router = std::make_unique<ScriptRouter>(*server.services, server.config.ScriptNames,
                                                  server.accessLog, server.metrics);
 }

@@ -13,6 +13,7 @@
 #include "server/app/ServerConfig.h"
 #include "server/auth/PasswordHasher.h"
 #include "server/auth/SignInLimiter.h"
+#include "server/auth/SocialTokenVerifier.h"
 #include "server/handlers/ScriptHandler.h"
 #include "server/mail/Mailer.h"
 #include "server/shop/CoinPackCatalog.h"
@@ -37,6 +38,7 @@ struct ServerAssembly {
   ShopCatalog shop;
   CoinPackCatalog coinPacks;
   std::unique_ptr<ReceiptValidator> receipts;
+  std::unique_ptr<SocialTokenVerifier> socialTokens;
   AccessLog* accessLog = nullptr;  // may be null
   Metrics* metrics = nullptr;      // may be null
   std::unique_ptr<HandlerServices> services;

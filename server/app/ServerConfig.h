@@ -53,6 +53,10 @@ struct ServerConfig {
   std::filesystem::path SmtpPasswordFile;  // its first line is Mail.SmtpPassword
   std::string ReceiptKey;                  // empty: coin-pack purchases are refused
   std::filesystem::path ReceiptKeyFile;    // its first line is ReceiptKey
+  // Key of the local Facebook stand-in's access tokens; empty: Facebook
+  // sign-ins and registrations are refused.
+  std::string SocialTokenKey;
+  std::filesystem::path SocialTokenKeyFile;  // its first line is SocialTokenKey
   Argon2Params Argon2;
   SignInLimits Limits;
   std::string MetricsListen = "127.0.0.1:9464";  // "off" disables

@@ -35,6 +35,7 @@ inline constexpr std::size_t ClanName = 32;
 inline constexpr std::size_t ClanDescription = 200;
 inline constexpr std::size_t FriendList = 4 * 1024;
 inline constexpr std::size_t ResetKey = 64;
+inline constexpr std::size_t SocialToken = 2048;
 }  // namespace limit
 
 class FieldReader {

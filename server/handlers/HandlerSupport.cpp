@@ -1,10 +1,13 @@
 #include "server/handlers/HandlerSupport.h"
 
+#include <cstdio>
+
 #include "protocol/Fields.h"
 #include "protocol/Form.h"
 #include "protocol/PurchasesList.h"
 #include "protocol/RequestHash.h"
 #include "protocol/UserRecord.h"
+#include "server/auth/SocialTokenVerifier.h"
 #include "server/handlers/FieldReader.h"
 #include "server/store/Store.h"
 
@@ -16,6 +19,24 @@ bool RequestHashMatches(const ScriptRequest& request, std::string_view subject, 
     return false;
   }
   return protocol::VerifyRequestHash(subject, secret, *received);
+}
+
+SocialTokenCheck CheckSocialToken(const ScriptRequest& request, const SocialTokenVerifier& verifier) {
+  const auto token = protocol::Form::FieldValue(request.Form, protocol::field::SocialToken);
+  if (!token) return {};
+  if (token->size() > limit::SocialToken) return {SocialToken::NotGenuine, {}};
+  auto verified = verifier.Verify(*token);
+  if (verified) return {SocialToken::Genuine, std::move(verified).Value()};
+  if (verified.Err().Code == ErrorCode::Unsupported) {
+    // The operator's to fix: the player only sees that Facebook is unavailable.
+    std::fprintf(stderr, "rask serve: %s\n", verified.ErrorText().c_str());
+    return {SocialToken::Unavailable, {}};
+  }
+  return {SocialToken::NotGenuine, {}};
+}
+
+ScriptReply SocialSignInUnavailable() {
+  return reply::Refused("Facebook sign-in is not available on this server.", "social_unavailable");
 }
 
 Result<std::string> FormatAccountRecord(const Account& account) {

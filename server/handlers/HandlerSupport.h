@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces several handlers share: the hash check, the user record of an
-// account, the stored game settings.
+// Small pieces several handlers share: the hash check, the social sign-in's
+// token, the user record of an account, the stored game settings.
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,27 @@
 namespace rask::server {
 
 struct Account;
+class SocialTokenVerifier;
 
 // True when the request's "hash" equals the hash of `subject` (constant-time
 // comparison); a missing or oversized field is a mismatch.
 bool RequestHashMatches(const ScriptRequest& request, std::string_view subject, std::string_view secret);
+
+// What the Facebook access token of a sign-in or registration ("fbToken",
+// after the other fields) proves.
+enum class SocialToken {
+  Absent,       // the form has none: a sign-in or registration with a password
+  Genuine,      // it names a Facebook user
+  NotGenuine,   // forged, expired, malformed or oversized
+  Unavailable,  // this server checks no tokens (and says so in its log)
+};
+struct SocialTokenCheck {
+  SocialToken Outcome = SocialToken::Absent;
+  std::string FacebookId;  // when Genuine
+};
+SocialTokenCheck CheckSocialToken(const ScriptRequest& request, const SocialTokenVerifier& verifier);
+// The reply to a social sign-in or registration that this server cannot check.
+ScriptReply SocialSignInUnavailable();
 
 // The sign-in reply for an account: "success|..." with the 16 parts of the
 // user record. Fails when the stored row cannot be sent (a damaged list).

@@ -20,6 +20,7 @@ class ShopCatalog;
 class CoinPackCatalog;
 class ReceiptValidator;
 class SignInLimiter;
+class SocialTokenVerifier;
 
 // Deployment values the handlers read; filled by the serve command.
 struct HandlerSettings {
@@ -47,6 +48,7 @@ struct HandlerServices {
   const ShopCatalog& shop;
   const CoinPackCatalog& coinPacks;
   const ReceiptValidator& receipts;
+  const SocialTokenVerifier& socialTokens;
 };
 
 struct ScriptRequest {

@@ -3,6 +3,11 @@
 // tell an attacker which names are taken. Failed checks count against the
 // account and the caller's address; once either is used up, sign-ins are
 // refused without a password check until the window passes.
+//
+// A Facebook account is signed into by its user's access token alone (the
+// social sign-in sends it after the other fields), whatever name and
+// password come with it; its password, which every account of the social
+// sign-in once shared, opens nothing.
 
 #include "protocol/Fields.h"
 #include "protocol/Replies.h"
@@ -17,6 +22,69 @@ namespace rask::server {
 
 namespace pf = protocol::field;
 using protocol::LoginErrorCode;
+
+namespace {
+
+// The account a sign-in proved, or the reply that refuses it.
+struct Proof {
+  std::optional<Account> account;
+  ScriptReply refusal;
+};
+
+Proof Refuse(ScriptReply reply) { return {std::nullopt, std::move(reply)}; }
+
+// A failed check counts against the name and the caller's address.
+Proof Failed(const HandlerServices& services, const std::string& name, const std::string& peer,
+             LoginErrorCode code) {
+  if (auto counted = services.limiter.RecordFailure(name, peer); !counted) {
+    return Refuse(ReplyForStoreError(counted.Err()));
+  }
+  return Refuse(reply::Code(static_cast<std::int32_t>(code)));
+}
+
+Proof PasswordSignIn(const HandlerServices& services, const std::string& name, const std::string& password,
+                     const std::string& peer) {
+  auto found = services.store.FindAccountByName(name);
+  if (!found) return Refuse(ReplyForStoreError(found.Err()));
+  const bool matches = found.Value() ? services.hasher.Verify(found.Value()->PasswordHash, password)
+                                     : services.hasher.VerifyUnknownUser(password);
+  if (!matches || (found.Value() && !found.Value()->FacebookId.empty())) {
+    return Failed(services, name, peer,
+                  found.Value() ? LoginErrorCode::PasswordIncorrect : LoginErrorCode::UserNotExist);
+  }
+  return {std::move(found).Value(), {}};
+}
+
+Proof SocialSignIn(const HandlerServices& services, const SocialTokenCheck& token, const std::string& name,
+                   const std::string& password, const std::string& peer) {
+  if (token.Outcome == SocialToken::Unavailable) return Refuse(SocialSignInUnavailable());
+  if (token.Outcome != SocialToken::Genuine) {
+    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+  }
+  auto owned = services.store.FindAccountByFacebookId(token.FacebookId);
+  if (!owned) return Refuse(ReplyForStoreError(owned.Err()));
+  if (owned.Value()) return {std::move(owned).Value(), {}};
+
+  // No account of this user yet: one that the social sign-in made before
+  // tokens were checked is theirs when its password opens it.
+  auto found = services.store.FindAccountByName(name);
+  if (!found) return Refuse(ReplyForStoreError(found.Err()));
+  if (!found.Value()) return Failed(services, name, peer, LoginErrorCode::UserNotExist);
+  Account account = *found.Value();
+  if (!account.FacebookClaimable || !services.hasher.Verify(account.PasswordHash, password)) {
+    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+  }
+  auto claimed = services.store.ClaimForFacebook(account.Id, token.FacebookId);
+  if (!claimed) return Refuse(ReplyForStoreError(claimed.Err()));
+  if (claimed.Value() != WriteOutcome::Applied) {
+    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+  }
+  account.FacebookId = token.FacebookId;
+  account.FacebookClaimable = false;
+  return {std::move(account), {}};
+}
+
+}  // namespace
 
 ScriptReply ke_Login::Handle(const ScriptRequest& request) {
   const FieldReader fields(request.Form);
@@ -34,21 +102,15 @@ ScriptReply ke_Login::Handle(const ScriptRequest& request) {
     return reply::Refused("Too many failed sign-ins, please try again in an hour.", "rate_limited");
   }
 
-  auto found = services.store.FindAccountByName(name.Value());
-  if (!found) {
-    return ReplyForStoreError(found.Err());
+  const SocialTokenCheck token = CheckSocialToken(request, services.socialTokens);
+  Proof proof = token.Outcome == SocialToken::Absent
+                    ? PasswordSignIn(services, name.Value(), password.Value(), request.PeerAddress)
+                    : SocialSignIn(services, token, name.Value(), password.Value(), request.PeerAddress);
+  if (!proof.account) {
+    return std::move(proof.refusal);
   }
-  const bool matches = found.Value() ? services.hasher.Verify(found.Value()->PasswordHash, password.Value())
-                                     : services.hasher.VerifyUnknownUser(password.Value());
-  if (!matches) {
-    if (auto counted = services.limiter.RecordFailure(name.Value(), request.PeerAddress); !counted) {
-      return ReplyForStoreError(counted.Err());
-    }
-    return reply::Code(static_cast<std::int32_t>(found.Value() ? LoginErrorCode::PasswordIncorrect
-                                                               : LoginErrorCode::UserNotExist));
-  }
-  Account account = *found.Value();
-  if (auto cleared = services.limiter.RecordSuccess(account.Name); !cleared) {
+  Account account = std::move(*proof.account);
+  if (auto cleared = services.limiter.RecordSuccess(name.Value()); !cleared) {
     return ReplyForStoreError(cleared.Err());
   }
   if (!account.EmailVerified) {

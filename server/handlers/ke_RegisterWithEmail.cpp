@@ -3,6 +3,11 @@
 // account starts at zero progress with the configured starting coins, its
 // address is the one the server sees, and the e-mail rules are the server's
 // (the client's wishes count only where the server's policy leaves room).
+//
+// The social sign-in registers with the player's Facebook access token after
+// the other fields: its account belongs to the Facebook user the token names
+// and gets a password nobody knows, so only that user's token opens it. An
+// address that such an account has is nobody else's.
 
 #include <cstdio>
 
@@ -91,11 +96,35 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     return CodeReply(LoginErrorCode::InvalidEmail);  // nothing to send the link to
   }
 
+  const SocialTokenCheck token = CheckSocialToken(request, services.socialTokens);
+  const bool social = token.Outcome != SocialToken::Absent;
+  if (token.Outcome == SocialToken::Unavailable) {
+    return SocialSignInUnavailable();
+  }
+  if (token.Outcome == SocialToken::NotGenuine) {
+    return reply::Refused("The Facebook sign-in could not be confirmed, please try again.",
+                          "bad_social_token");
+  }
+  if (social) {
+    auto owned = services.store.FindAccountByFacebookId(token.FacebookId);
+    if (!owned) {
+      return ReplyForStoreError(owned.Err());
+    }
+    if (owned.Value()) {
+      return CodeReply(LoginErrorCode::UserAlreadyRegister);  // the client signs in with the token
+    }
+  }
+
   auto existing = services.store.FindAccountByName(name.Value());
   if (!existing) {
     return ReplyForStoreError(existing.Err());
   }
   if (existing.Value()) {
+    // Another Facebook user's address, or a password's account under it: the
+    // sign-in that code 3 leads to could never open it.
+    if (social && !existing.Value()->FacebookClaimable) {
+      return CodeReply(LoginErrorCode::EmailExist);
+    }
     return CodeReply(LoginErrorCode::UserAlreadyRegister);
   }
   // Judged before the mail goes out; the store judges it again as it creates the account.
@@ -107,7 +136,16 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     return CodeReply(LoginErrorCode::UserAlreadyRegister);
   }
 
-  auto passwordHash = services.hasher.Hash(password.Value());
+  std::string secretPassword = password.Value();
+  if (social) {
+    // The form's password is the one every social account used to share.
+    auto random = crypto::RandomBytes(32);
+    if (!random) {
+      return reply::StoreError(random.ErrorText());
+    }
+    secretPassword = crypto::ToHex(random.Value());
+  }
+  auto passwordHash = services.hasher.Hash(secretPassword);
   if (!passwordHash) {
     return reply::StoreError(passwordHash.ErrorText());
   }
@@ -120,6 +158,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
   account.SavedIp = request.PeerAddress;
   account.AllowSharedEmail = services.settings.AllowSharedEmail && multiEmail.Value() == 1;
   account.EmailVerified = !verify;
+  account.FacebookId = token.FacebookId;
   if (verify) {
     auto random = crypto::RandomBytes(32);
     if (!random) {
@@ -145,6 +184,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
       return reply::Token(protocol::token::Success);
     case CreateAccountOutcome::NameTaken:
     case CreateAccountOutcome::NickTaken:
+    case CreateAccountOutcome::FacebookIdTaken:
       return CodeReply(LoginErrorCode::UserAlreadyRegister);
     case CreateAccountOutcome::EmailTaken:
       return CodeReply(LoginErrorCode::EmailExist);

@@ -134,6 +134,18 @@ const std::vector<std::vector<const char*>>& Migrations() {
           "DROP INDEX tickets_open",
           "CREATE INDEX tickets_open ON tickets (account_id, closed, id)",
       },
+      // Version 3: an account of the social sign-in belongs to the Facebook user whose
+      // token made it, so nobody signs in to it with a password.
+      {
+          "ALTER TABLE accounts ADD COLUMN facebook_id TEXT",
+          "CREATE UNIQUE INDEX accounts_facebook ON accounts (facebook_id)",
+          // The social sign-in named its accounts by their e-mail address and gave them
+          // one shared password. Such an account may be waiting for its player: the first
+          // Facebook user who proves themselves with a token and signs in to it with its
+          // password claims it. Accounts made from now on are never claimed.
+          "ALTER TABLE accounts ADD COLUMN facebook_claimable INTEGER NOT NULL DEFAULT 0",
+          "UPDATE accounts SET facebook_claimable = 1 WHERE email <> '' AND name = email",
+      },
   };
   return list;
 }

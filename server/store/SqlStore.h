@@ -21,6 +21,8 @@ class SqlStore final : public Store {
   Result<CreateAccountResult> CreateAccount(const NewAccount& account) override;
   Result<std::optional<Account>> FindAccountByName(std::string_view name) override;
   Result<std::optional<Account>> FindAccountById(std::int32_t id) override;
+  Result<std::optional<Account>> FindAccountByFacebookId(std::string_view facebookId) override;
+  Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) override;
   Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
   Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                    std::int32_t score) override;
@@ -154,7 +156,7 @@ std::string FoldCase(std::string_view text);
 // Lower-case hex SHA-256: how reset keys and verification tokens are kept.
 std::string Sha256Hex(std::string_view text);
 // The lock key of one object of one kind for Connection::LockKey.
-enum class LockKind : std::int64_t { Clan = 1, Email = 2, Nick = 3 };
+enum class LockKind : std::int64_t { Clan = 1, Email = 2, Nick = 3, Facebook = 4 };
 std::int64_t LockKeyOf(LockKind kind, std::int64_t id);
 std::int64_t LockKeyOf(LockKind kind, std::string_view text);
 // Keeps limits of listings sane whatever the caller passes.

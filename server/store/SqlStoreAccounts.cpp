@@ -47,7 +47,8 @@ std::string AccountQuery(sql::Dialect dialect, std::string_view where) {
              " a.purchases, a.email_verified, a.created_at,"
              " (SELECT COUNT(*) FROM bans b WHERE b.name = a.name),"
              " (SELECT v.val FROM account_values v WHERE v.account_id = a.id AND v.vkey = 'meta'), ") +
-         invitations + " FROM accounts a WHERE " + std::string(where);
+         invitations + ", COALESCE(a.facebook_id, ''), a.facebook_claimable FROM accounts a WHERE " +
+         std::string(where);
 }
 
 std::vector<std::int32_t> SplitIds(const std::string& text) {
@@ -92,6 +93,8 @@ Result<std::optional<Account>> SqlStore::LoadAccount(std::string_view where, sql
   account.IsBanned = row.Int(18) != 0;
   account.MetaData = row.Text(19);
   account.ClanInvitations = SplitIds(row.Text(20));
+  account.FacebookId = row.Text(21);
+  account.FacebookClaimable = row.Int(22) != 0;
   return std::optional<Account>(std::move(account));
 }
 
@@ -107,26 +110,37 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
     // must hear "name taken", on which the client signs in.
     RASK_TRY_ASSIGN(const auto taken, conn.Exec("SELECT 1 FROM accounts WHERE name = $1", {account.Name}));
     if (!taken.Empty()) return CreateAccountResult{CreateAccountOutcome::NameTaken, 0};
+    if (!account.FacebookId.empty()) {
+      // Registrations of one Facebook user queue here, so the check holds on every node.
+      RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Facebook, account.FacebookId)));
+      RASK_TRY_ASSIGN(const auto bound,
+                      conn.Exec("SELECT 1 FROM accounts WHERE facebook_id = $1", {account.FacebookId}));
+      if (!bound.Empty()) return CreateAccountResult{CreateAccountOutcome::FacebookIdTaken, 0};
+    }
     RASK_TRY_ASSIGN(const NickOutcome nick, ClaimNick(conn, account.Nick, 0));
     if (nick == NickOutcome::Taken) return CreateAccountResult{CreateAccountOutcome::NickTaken, 0};
     if (!emailKey.empty()) {
       // Registrations of one address queue here, so the check below holds on every node.
       RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Email, emailKey)));
-      if (!account.AllowSharedEmail) {
-        RASK_TRY_ASSIGN(const auto used,
-                        conn.Exec("SELECT 1 FROM accounts WHERE email_key = $1 LIMIT 1", {emailKey}));
-        if (!used.Empty()) return CreateAccountResult{CreateAccountOutcome::EmailTaken, 0};
-      }
+      // An address a Facebook user's account has is theirs alone, whatever the sharing.
+      RASK_TRY_ASSIGN(const auto used, conn.Exec(account.AllowSharedEmail
+                                                     ? "SELECT 1 FROM accounts WHERE email_key = $1"
+                                                       " AND facebook_id IS NOT NULL LIMIT 1"
+                                                     : "SELECT 1 FROM accounts WHERE email_key = $1 LIMIT 1",
+                                                 {emailKey}));
+      if (!used.Empty()) return CreateAccountResult{CreateAccountOutcome::EmailTaken, 0};
     }
 
     auto inserted = conn.Exec(
         "INSERT INTO accounts (name, nick, unique_nick, email, email_key, password_hash, kills, deaths,"
-        " score, coins, saved_ip, email_verified, verify_hash, created_at)"
-        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) RETURNING id",
+        " score, coins, saved_ip, email_verified, verify_hash, created_at, facebook_id)"
+        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, NULLIF($14, ''))"
+        " RETURNING id",
         {account.Name, account.Nick, account.Email, emailKey, account.PasswordHash,
          std::int64_t{account.Kills}, std::int64_t{account.Deaths}, std::int64_t{account.Score},
          std::int64_t{account.Coins}, account.SavedIp, std::int64_t{account.EmailVerified ? 1 : 0},
-         verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now});
+         verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now,
+         account.FacebookId});
     if (!inserted) {
       // A concurrent registration won the name (the nick's lock keeps its check true).
       if (conn.LastFailure() == sql::Failure::Unique) {
@@ -149,6 +163,33 @@ Result<std::optional<Account>> SqlStore::FindAccountByName(std::string_view name
 
 Result<std::optional<Account>> SqlStore::FindAccountById(std::int32_t id) {
   return LoadAccount("a.id = $1", std::int64_t{id});
+}
+
+Result<std::optional<Account>> SqlStore::FindAccountByFacebookId(std::string_view facebookId) {
+  if (facebookId.empty()) return std::optional<Account>{};
+  return LoadAccount("a.facebook_id = $1", facebookId);
+}
+
+Result<WriteOutcome> SqlStore::ClaimForFacebook(std::int32_t id, std::string_view facebookId) {
+  if (facebookId.empty()) return WriteOutcome::NotFound;
+  return Write<WriteOutcome>([&](Connection& conn, bool& commit) -> Result<WriteOutcome> {
+    // Claims of one Facebook user queue here, so the check below holds on every node.
+    RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Facebook, facebookId)));
+    RASK_TRY_ASSIGN(const auto bound,
+                    conn.Exec("SELECT 1 FROM accounts WHERE facebook_id = $1", {facebookId}));
+    if (!bound.Empty()) return WriteOutcome::NotFound;
+    auto claimed = conn.Exec(
+        "UPDATE accounts SET facebook_id = $2, facebook_claimable = 0"
+        " WHERE id = $1 AND facebook_claimable = 1 AND facebook_id IS NULL",
+        {std::int64_t{id}, facebookId});
+    if (!claimed) {
+      // The unique index has the last word, should a writer ever skip the lock.
+      if (conn.LastFailure() != sql::Failure::Unique) return claimed.Err();
+      commit = false;
+      return WriteOutcome::NotFound;
+    }
+    return claimed.Value().Changed > 0 ? WriteOutcome::Applied : WriteOutcome::NotFound;
+  });
 }
 
 Result<WriteOutcome> SqlStore::SetPasswordHash(std::int32_t id, std::string_view passwordHash) {

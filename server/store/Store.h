@@ -69,6 +69,12 @@ struct Account {
   std::string MetaData;                       // the value stored under the key "meta"; empty when none
   bool EmailVerified = false;
   std::int64_t CreatedAt = 0;  // Unix seconds
+  // The Facebook user the account belongs to; empty for an account of a
+  // password. A Facebook account is signed into by its user's token only.
+  std::string FacebookId;
+  // Made by the social sign-in before its tokens were checked: the first
+  // Facebook user who signs in to it with its password claims it.
+  bool FacebookClaimable = false;
 };
 
 struct NewAccount {
@@ -84,9 +90,10 @@ struct NewAccount {
   bool EmailVerified = true;
   std::string VerificationToken;  // when not empty, stored hashed for VerifyEmail
   bool AllowSharedEmail = false;  // false: refuse an e-mail another account uses (case-blind)
+  std::string FacebookId;         // when not empty, the account belongs to this Facebook user
 };
 
-enum class CreateAccountOutcome { Created, NameTaken, NickTaken, EmailTaken };
+enum class CreateAccountOutcome { Created, NameTaken, NickTaken, EmailTaken, FacebookIdTaken };
 struct CreateAccountResult {
   CreateAccountOutcome Outcome = CreateAccountOutcome::Created;
   std::int32_t Id = 0;  // the new account's id when Created
@@ -236,14 +243,22 @@ class Store {
 
   // Accounts.
   // Creates an account; NameTaken when the name exists (exact match, judged first so that
-  // a repeated registration hears "name taken"), NickTaken when another account has the
-  // nick, EmailTaken when AllowSharedEmail is false and another account has that e-mail
-  // (case-blind). Invalid error for an empty name.
+  // a repeated registration hears "name taken"), FacebookIdTaken when another account
+  // belongs to the Facebook user, NickTaken when another account has the nick, EmailTaken
+  // when another account has that e-mail (case-blind) and AllowSharedEmail is false or
+  // that account belongs to a Facebook user (whose address is never shared). Invalid error
+  // for an empty name.
   virtual Result<CreateAccountResult> CreateAccount(const NewAccount& account) = 0;
   // The account with exactly this name, or nullopt.
   virtual Result<std::optional<Account>> FindAccountByName(std::string_view name) = 0;
   // The account with this id, or nullopt.
   virtual Result<std::optional<Account>> FindAccountById(std::int32_t id) = 0;
+  // The account of the Facebook user, or nullopt (also for an empty id).
+  virtual Result<std::optional<Account>> FindAccountByFacebookId(std::string_view facebookId) = 0;
+  // Gives a FacebookClaimable account to the Facebook user for good: Applied, or NotFound
+  // (nothing changed) when there is no such account, it is not claimable (any more), or
+  // another account already belongs to that user.
+  virtual Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) = 0;
   // Replaces the password hash.
   virtual Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
   // Sets the progress totals (not amounts).

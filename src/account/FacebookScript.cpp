@@ -120,12 +120,17 @@ void FacebookScript::DisplayInfo(const sdk::GraphResult& result) {
     return;
   }
   if (SocialSignUpPassword.empty()) {
-    // An account with an empty password would let anyone in with its name.
+    // A server that does not check tokens would let anyone in with the name.
     engine.GetLog().Error("Facebook sign-in is not configured: no social sign-up password.");
     login->SetLogText("Facebook sign-in is not available.");
     return;
   }
-  login->SinUp(email, name, SocialSignUpPassword, email);
+  const auto token = sdk::Facebook(engine).CurrentAccessToken();
+  if (!token) {
+    engine.GetLog().Error("Facebook sign-in: the SDK has no access token.");
+    return;
+  }
+  login->SinUp(email, name, SocialSignUpPassword, email, token->TokenString);
 }
 
 }  // namespace rask

@@ -131,20 +131,28 @@ class ke_LoginPro : public engine::Component, public LoginSceneHost {
   // sign-in panel, remembers the session when asked to, and after 1 s
   // continues or shows panel 3. A refusal shows its message and starts
   // nothing more; an unreadable record ends with a message. The busy state
-  // ends with it, except under a ban notice.
-  engine::Task LoginProcess(std::string user, std::string pass);
+  // ends with it, except under a ban notice. A social sign-in also sends the
+  // player's Facebook access token, and is not remembered.
+  engine::Task LoginProcess(std::string user, std::string pass,
+                            std::optional<std::string> socialToken = std::nullopt);
   // Starts RegisterProcess unless a request runs or the settings are missing.
   void SinUp(const std::string& user, const std::string& nick, const std::string& pass,
              const std::string& email) override;
+  // The same for the social sign-in: the registration and the sign-in after
+  // it carry the Facebook access token (never logged).
+  void SinUp(const std::string& user, const std::string& nick, const std::string& pass,
+             const std::string& email, std::optional<std::string> socialToken);
   // Posts the registration; "success" (or code 3) hands over to a sign-in
   // with the same credentials, which then owns the busy state.
-  engine::Task RegisterProcess(std::string user, std::string nick, std::string pass, std::string email);
+  engine::Task RegisterProcess(std::string user, std::string nick, std::string pass, std::string email,
+                               std::optional<std::string> socialToken = std::nullopt);
   // Marks the store's player as a guest and continues to the next scene.
   void PlayAsGuest();
   // The message for a server refusal in the status line. With credentials,
   // code 3 (user already registered) signs in with them.
   void ErrorType(const std::string& error);
-  void ErrorType(const std::string& error, const std::string& user, const std::string& pass);
+  void ErrorType(const std::string& error, const std::string& user, const std::string& pass,
+                 const std::optional<std::string>& socialToken = std::nullopt);
 
   // ---- passwords and sign-out ----
   // Changes the signed-in player's password; signed out, only the message

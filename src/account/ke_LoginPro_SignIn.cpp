@@ -34,7 +34,8 @@ void ke_LoginPro::Login(const std::string& user, const std::string& pass) {
   StartTask("LoginProcess", LoginProcess(user, pass));
 }
 
-engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
+engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass,
+                                       std::optional<std::string> socialToken) {
   engine::Engine& engine = GetEngine();
   SignInCounter counting(signInsRunning);
   engine.GetLog().Info("Checkpoint 3: Login start");
@@ -43,8 +44,9 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
   auto* settings = ke_LoginProDataBase::Instance();
   net::HttpRequestPtr request;
   if (settings != nullptr && engine.Http() != nullptr) {
-    request =
-        engine.Http()->Post(settings->GetUrl(URLType::Login), protocol::LoginForm(user, pass).TakeFields());
+    protocol::Form form =
+        socialToken ? protocol::SocialLoginForm(user, pass, *socialToken) : protocol::LoginForm(user, pass);
+    request = engine.Http()->Post(settings->GetUrl(URLType::Login), std::move(form).TakeFields());
     co_await request;
   }
   settings = ke_LoginProDataBase::Instance();
@@ -104,7 +106,8 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
 
     if (auto* store = DataBase.Get()) {
       store->OnLogin(record);
-      store->SetCacheAccessToken(pass);
+      // A Facebook account has no password the player knows.
+      store->SetCacheAccessToken(socialToken ? std::string() : pass);
     }
     LocalUserInfo = record;
     if (auto* panel = SignIn.Get()) panel->SetUserInfo(record->LoginName);
@@ -114,8 +117,9 @@ engine::Task ke_LoginPro::LoginProcess(std::string user, std::string pass) {
     settings = ke_LoginProDataBase::Instance();
     isLogin = true;
     OnLogin.Invoke();
-    if (settings != nullptr && settings->rememberMeBehave == RememberMeBehave::RememberSession && SignIn &&
-        SignIn->RememberMe()) {
+    // The server opens a Facebook account with its token only, which is not kept.
+    if (!socialToken && settings != nullptr &&
+        settings->rememberMeBehave == RememberMeBehave::RememberSession && SignIn && SignIn->RememberMe()) {
       settings->SetRememberCredentials(user + ":" + pass);
     }
 
@@ -154,16 +158,21 @@ void ke_LoginPro::EndUnreadableRecord(const std::string& why) {
 
 void ke_LoginPro::SinUp(const std::string& user, const std::string& nick, const std::string& pass,
                         const std::string& email) {
+  SinUp(user, nick, pass, email, std::nullopt);
+}
+
+void ke_LoginPro::SinUp(const std::string& user, const std::string& nick, const std::string& pass,
+                        const std::string& email, std::optional<std::string> socialToken) {
   engine::Engine::Scope scope(GetEngine());
   engine::Log& log = GetEngine().GetLog();
   log.Info("Checkpoint 1: Start register");
   log.Info(user + " | " + nick + " | " + email);
   if (isRequesting || Settings("register") == nullptr) return;
-  StartTask("RegisterProcess", RegisterProcess(user, nick, pass, email));
+  StartTask("RegisterProcess", RegisterProcess(user, nick, pass, email, std::move(socialToken)));
 }
 
 engine::Task ke_LoginPro::RegisterProcess(std::string user, std::string nick, std::string pass,
-                                          std::string email) {
+                                          std::string email, std::optional<std::string> socialToken) {
   engine::Engine& engine = GetEngine();
   engine.GetLog().Info("Inside Register Process");
   isRequesting = true;
@@ -180,7 +189,9 @@ engine::Task ke_LoginPro::RegisterProcess(std::string user, std::string nick, st
     data.MultiEmail = settings->CanRegisterSameEmailInt();
     data.EmailVerification = settings->RequiereVerification();
     data.ClientIp = currentIP;
-    protocol::Form form = protocol::RegistrationForm(data, settings->SecretKey);
+    protocol::Form form = socialToken
+                              ? protocol::SocialRegistrationForm(data, *socialToken, settings->SecretKey)
+                              : protocol::RegistrationForm(data, settings->SecretKey);
     SetShown(LoadingUI, true);
     request = engine.Http()->Post(settings->GetUrl(URLType::Register), std::move(form).TakeFields());
     co_await request;
@@ -198,10 +209,10 @@ engine::Task ke_LoginPro::RegisterProcess(std::string user, std::string nick, st
       SetLogText("Register success!");
       engine.GetLog().Info("Checkpoint 2: Register succes");
       engine.GetLog().Info("User: " + user);
-      StartTask("LoginProcess", LoginProcess(user, pass));
+      StartTask("LoginProcess", LoginProcess(user, pass, socialToken));
     } else {
       engine.GetLog().Info(body);
-      ErrorType(body, user, pass);
+      ErrorType(body, user, pass, socialToken);
     }
   }
 
@@ -224,11 +235,12 @@ void ke_LoginPro::ErrorType(const std::string& error) {
     ChangePanel(NotActivePanelIndex);
 }
 
-void ke_LoginPro::ErrorType(const std::string& error, const std::string& user, const std::string& pass) {
+void ke_LoginPro::ErrorType(const std::string& error, const std::string& user, const std::string& pass,
+                            const std::optional<std::string>& socialToken) {
   ErrorType(error);
   const std::optional<std::int32_t> code = protocol::ParseErrorCode(error);
   if (code && *code == static_cast<std::int32_t>(protocol::LoginErrorCode::UserAlreadyRegister)) {
-    StartTask("LoginProcess", LoginProcess(user, pass));
+    StartTask("LoginProcess", LoginProcess(user, pass, socialToken));
   }
 }
 

@@ -24,6 +24,9 @@ inline constexpr std::string_view Email = "email";
 inline constexpr std::string_view MultiEmail = "multiemail";
 inline constexpr std::string_view EmailVerification = "emailVerification";
 inline constexpr std::string_view UserIp = "uIP";
+// The Facebook access token of the social sign-in, after the other fields of
+// its sign-in and registration forms.
+inline constexpr std::string_view SocialToken = "fbToken";
 inline constexpr std::string_view Key = "key";
 inline constexpr std::string_view Step = "step";
 inline constexpr std::string_view Id = "id";

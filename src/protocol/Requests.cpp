@@ -34,6 +34,19 @@ Form RegistrationForm(const RegistrationData& data, std::string_view secret) {
   return form;
 }
 
+Form SocialLoginForm(std::string_view userName, std::string_view password, std::string_view accessToken) {
+  Form form = LoginForm(userName, password);
+  form.Add(field::SocialToken, accessToken);
+  return form;
+}
+
+Form SocialRegistrationForm(const RegistrationData& data, std::string_view accessToken,
+                            std::string_view secret) {
+  Form form = RegistrationForm(data, secret);
+  form.Add(field::SocialToken, accessToken);
+  return form;
+}
+
 Form ResetKeyRequestForm(std::string_view userName, std::string_view email, std::string_view key,
                          std::string_view secret) {
   Form form;

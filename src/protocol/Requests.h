@@ -30,6 +30,12 @@ struct RegistrationData {
 // Register: "name", "nick", "password", "kills" 0, "deaths" 0, "score" 0,
 // "coins", "email", "multiemail", "emailVerification", "uIP", "hash".
 Form RegistrationForm(const RegistrationData& data, std::string_view secret);
+// The social sign-in's forms: the same fields, then "fbToken" with the
+// player's Facebook access token. A server that knows no tokens reads them
+// as the plain forms.
+Form SocialLoginForm(std::string_view userName, std::string_view password, std::string_view accessToken);
+Form SocialRegistrationForm(const RegistrationData& data, std::string_view accessToken,
+                            std::string_view secret);
 
 // ResetPassword step 1: "name", "email", "key", "step" 1, "hash"(email).
 Form ResetKeyRequestForm(std::string_view userName, std::string_view email, std::string_view key,

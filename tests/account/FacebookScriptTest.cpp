@@ -1,5 +1,6 @@
 // Sign-in with Facebook through the local SDK: the registration and sign-in
-// path of the game's own accounts behind it.
+// path of the game's own accounts behind it, with the access token after the
+// fields of those forms.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,16 @@ class FacebookSignIn : public LoginSceneFixture {
   static sdk::LocalFacebookSdk::Settings Account(std::optional<std::string> email) {
     sdk::LocalFacebookSdk::Settings settings;
     settings.Profile = sdk::FacebookProfile{"10001", "Ada Lovelace", std::move(email)};
+    settings.IssueToken = [](const std::string& userId) { return "token-of-" + userId; };
     return settings;
+  }
+  std::string AccessToken() const {
+    return facebook->CurrentAccessToken().value_or(sdk::AccessToken{}).TokenString;
+  }
+  static std::vector<std::string> Names(const net::FormFields& fields) {
+    std::vector<std::string> names;
+    for (const auto& field : fields) names.push_back(field.Name);
+    return names;
   }
   // Presses the Facebook button and answers Facebook's screens.
   void LogInWithFacebook(bool accept = true) {
@@ -69,15 +79,28 @@ TEST_F(FacebookSignIn, ANewPlayerIsRegisteredWithTheProfile) {
   EXPECT_EQ(facebook->GraphQueries(), std::vector<std::string>{"/me?fields=name,email"});
   const net::RecordedRequest* request = LastRequestTo("ke_RegisterWithEmail");
   ASSERT_NE(request, nullptr);
+  // The registration's own fields as ever, then the token.
+  EXPECT_EQ(Names(request->Fields),
+            (std::vector<std::string>{"name", "nick", "password", "kills", "deaths", "score", "coins",
+                                      "email", "multiemail", "emailVerification", "uIP", "hash", "fbToken"}));
   EXPECT_EQ(request->Field("name"), "ada@example.com");
   EXPECT_EQ(request->Field("nick"), "Ada Lovelace");
   EXPECT_EQ(request->Field("password"), SocialPassword);
   EXPECT_EQ(request->Field("email"), "ada@example.com");
-  EXPECT_FALSE(Logged(SocialPassword));
+  EXPECT_EQ(request->Field("hash"), Hash(std::string("ada@example.com") + SocialPassword));
+  EXPECT_EQ(request->Field("fbToken"), AccessToken());
+  EXPECT_FALSE(AccessToken().empty());
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "success"));
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->Fields,
+            (net::FormFields{
+                {"name", "ada@example.com"}, {"password", SocialPassword}, {"fbToken", AccessToken()}}));
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("ada@example.com", "Ada Lovelace")));
   Settle();
   EXPECT_TRUE(Login().isLogin);
+  EXPECT_FALSE(Logged(SocialPassword));
+  EXPECT_FALSE(Logged(AccessToken()));
 }
 
 TEST_F(FacebookSignIn, AReturningPlayerIsSignedInAfterCodeThree) {
@@ -86,11 +109,34 @@ TEST_F(FacebookSignIn, AReturningPlayerIsSignedInAfterCodeThree) {
   ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
   const net::RecordedRequest* login = LastRequestTo("ke_Login");
   ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->Fields, (net::FormFields{{"name", "ada@example.com"}, {"password", SocialPassword}}));
+  EXPECT_EQ(login->Fields,
+            (net::FormFields{
+                {"name", "ada@example.com"}, {"password", SocialPassword}, {"fbToken", AccessToken()}}));
   ASSERT_TRUE(Answer("ke_Login", UserRecordReply("ada@example.com", "Ada Lovelace")));
   Settle();
   EXPECT_TRUE(Login().isLogin);
   EXPECT_EQ(RequestsTo("ke_RegisterWithEmail"), 1U);
+}
+
+TEST_F(FacebookSignIn, OnlyTheSocialPathSendsTheTokenAndItIsNotRemembered) {
+  Start(Account("ada@example.com"));
+  Remember("earlier:value");
+  ASSERT_TRUE(Click(LoginScenePaths::SignInRemember));
+  LogInWithFacebook();
+  ASSERT_TRUE(Answer("ke_RegisterWithEmail", "3"));
+  ASSERT_TRUE(Answer("ke_Login", UserRecordReply("ada@example.com", "Ada Lovelace")));
+  Settle();
+  ASSERT_TRUE(Login().isLogin);
+  EXPECT_EQ(Remembered(), "earlier:value") << "the server opens the account with a token, never kept";
+  EXPECT_EQ(Store()->CacheAccessToken(), "") << "the account has no password its player knows";
+
+  // The same player signing in with a password afterwards sends the plain form.
+  ASSERT_TRUE(Click(LoginScenePaths::SignOutButton));
+  Settle();
+  SignInAsPlayer("ada@example.com", "typed-password");
+  const net::RecordedRequest* login = LastRequestTo("ke_Login");
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->Fields, (net::FormFields{{"name", "ada@example.com"}, {"password", "typed-password"}}));
 }
 
 TEST_F(FacebookSignIn, AProfileWithoutEmailIsRefusedByTheServer) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/Facebook.h"
 #include "platform/sdk/LocalFacebookSdk.h"
+#include "protocol/LocalFacebookToken.h"
 #include "server/app/GameServer.h"
 #include "support/PlayerInput.h"
 #include "support/TempFolder.h"
@@ -32,6 +34,7 @@ namespace player = testing::player;
 
 constexpr const char* Secret = "login-e2e-secret-not-for-production";
 constexpr const char* SocialPassword = "login-e2e-social-password";
+constexpr const char* SocialTokenKey = "login-e2e-social-token-key";
 
 class LoginSceneE2e : public ::testing::Test {
  protected:
@@ -45,6 +48,7 @@ class LoginSceneE2e : public ::testing::Test {
     config.AccessLogPath = "off";
     config.Mail.OutboxFolder = folder.Path() / "outbox";
     config.Handlers.SecretKey = Secret;
+    config.SocialTokenKey = SocialTokenKey;
     config.Handlers.EmailVerification = server::HandlerSettings::Verification::Never;
     config.Argon2.MemoryKiB = 256;
     config.Argon2.Iterations = 1;
@@ -180,6 +184,9 @@ TEST_F(LoginSceneE2e, RegisterSignOutRecoverThePasswordAndSignInAgain) {
 
 TEST_F(LoginSceneE2e, AFacebookPlayerRegistersOnceAndReturns) {
   facebook->Configure().Profile = sdk::FacebookProfile{"20002", "Grace Hopper", "grace@example.com"};
+  facebook->Configure().IssueToken = [](const std::string& userId) {
+    return protocol::IssueLocalFacebookToken(userId, std::time(nullptr) + 600, SocialTokenKey).Value();
+  };
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
     StartGame();

@@ -17,6 +17,9 @@ namespace rask::sdk {
 struct AccessToken {
   std::string UserId;
   std::vector<std::string> Permissions;
+  // The token itself, which the game's server checks with Facebook. A
+  // secret: never logged or stored.
+  std::string TokenString;
 };
 
 struct LoginResult {

@@ -67,7 +67,8 @@ bool LocalFacebookSdk::Accept() {
     result.Error = "No Facebook account on this device";
     token.reset();
   } else {
-    token = AccessToken{settings.Profile->UserId, requested};
+    const std::string& userId = settings.Profile->UserId;
+    token = AccessToken{userId, requested, settings.IssueToken ? settings.IssueToken(userId) : std::string()};
     result.Token = token;
   }
   Finish(std::move(result));

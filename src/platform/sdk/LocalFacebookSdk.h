@@ -10,6 +10,7 @@
 // calls answer within the call. Callbacks reach game code that expects a
 // current engine: call Accept/Cancel inside a frame or an Engine::Scope.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ class LocalFacebookSdk final : public FacebookSdk {
     bool InitFails = false;
     // When not empty, every Graph call fails with this text.
     std::string GraphError;
+    // Makes the token string of a log-in from the user id, as Facebook's
+    // token service does; the demo's signs what its game server checks
+    // (protocol/LocalFacebookToken.h). None: tokens are empty, and no
+    // server takes them.
+    std::function<std::string(const std::string& userId)> IssueToken = {};
   };
 
   LocalFacebookSdk() = default;

@@ -15,6 +15,7 @@
 #include "platform/crypto/Crypto.h"
 #include "tools/rask/cli/ContentFolder.h"
 #include "tools/rask/play/EmbeddedServer.h"
+#include "tools/rask/play/FacebookTokens.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Transcript.h"
 #include "tools/rask/play/flows/FlowCatalog.h"
@@ -62,7 +63,7 @@ TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
   config.DataFolder = folder.Value().Path();
   config.Http = net::MakeCurlClient();
   config.RealTime = false;
-  config.Plan = MakePlanner(std::move(catalog), 5);
+  config.Plan = WithFacebookTokens(MakePlanner(std::move(catalog), 5), server.Value()->SocialTokenKey());
   config.StatusLinePaths = StatusLinePaths();
   TranscriptWriter transcript;
   config.Transcript = &transcript;

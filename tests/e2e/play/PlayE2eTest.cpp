@@ -12,6 +12,7 @@
 
 #include "PlayProcess.h"
 #include "support/LoopbackServer.h"
+#include "support/SecretPipe.h"
 #include "support/TempFolder.h"
 
 namespace rask::play::e2e {
@@ -19,6 +20,7 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::ReadText;
+using testing::SecretPipe;
 using testing::TempFolder;
 
 constexpr double RunLimit = 240.0;
@@ -103,11 +105,15 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   const TempFolder scratch("rask-play-e2e-serve");
   const std::string folder = scratch.Path().string();
   const std::string secret = "e2e-play-shared-secret";
+  // Both check and sign the Facebook players' tokens with it.
+  const std::string socialTokenKey = "e2e-play-social-token-key";
+  const SecretPipe serversKey(socialTokenKey);
+  const SecretPipe playersKey(socialTokenKey);
   LoopbackServer server;
-  ASSERT_TRUE(server.Start(secret)) << server.Output();
-  const PlayRun run =
-      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--json", folder + "/summary.json", "--quiet"},
-              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_TRUE(server.Start(secret, {"--social-token-key-file", serversKey.File()})) << server.Output();
+  const PlayRun run = RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file",
+                               playersKey.File(), "--json", folder + "/summary.json", "--quiet"},
+                              {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
@@ -127,12 +133,18 @@ TEST(PlayE2e, OnADefaultServerThePlayersConfirmTheirAddressFromTheMailbox) {
   const TempFolder scratch("rask-play-e2e-mailbox");
   const std::string folder = scratch.Path().string();
   const std::string secret = "e2e-play-mailbox-secret";
+  const std::string socialTokenKey = "e2e-play-mailbox-social-token-key";
+  const SecretPipe serversKey(socialTokenKey);
+  const SecretPipe playersKey(socialTokenKey);
+  std::vector<std::string> serverOptions = ConfirmsEmail;
+  serverOptions.insert(serverOptions.end(), {"--social-token-key-file", serversKey.File()});
   LoopbackServer server;
-  ASSERT_TRUE(server.Start(secret, ConfirmsEmail)) << server.Output();
+  ASSERT_TRUE(server.Start(secret, serverOptions)) << server.Output();
   const std::string outbox = (server.Folder() / "outbox").string();
   const PlayRun run =
-      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--mailbox", outbox, "--json",
-               folder + "/summary.json", "--transcript", folder + "/transcript.txt", "--quiet"},
+      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--mailbox", outbox, "--social-token-key-file",
+               playersKey.File(), "--json", folder + "/summary.json", "--transcript",
+               folder + "/transcript.txt", "--quiet"},
               {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -1,10 +1,12 @@
 // The real `rask serve` and `rask admin` processes: a client flow over
 // loopback, the access log and metrics, a receipt raced by 100 clients,
-// SIGKILL during writes, and the command lines.
+// SIGKILL during writes, the command lines, tickets across renames, and
+// forged Facebook sign-ins.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +16,7 @@
 
 #include "ServerProcess.h"
 #include "protocol/CoinPurchaseData.h"
+#include "protocol/LocalFacebookToken.h"
 #include "protocol/LocalStoreReceipt.h"
 #include "protocol/RequestHash.h"
 #include "protocol/Requests.h"
@@ -272,6 +275,58 @@ TEST_F(ServeE2e, RenamedPlayerCannotReadTheOldNicksTicketsAndTakenNicksAreRefuse
   data.Password = "pw-walt";
   data.EmailVerification = 1;
   EXPECT_EQ(Post(server, "ke_RegisterWithEmail", protocol::RegistrationForm(data, Secret)).Body, "3");
+}
+
+TEST_F(ServeE2e, AForgedFacebookSignInIsRefused) {
+  const std::string key = "e2e-social-token-key";
+  std::ofstream(folder / "social.key") << key << "\n";
+  std::vector<std::string> options = Options();
+  options.insert(options.end(), {"--social-token-key-file", (folder / "social.key").string()});
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(options, Secret)) << server.Output();
+
+  // What the client sends in the password field of every Facebook account.
+  const std::string shared = "the-shared-social-password";
+  const auto token = [](const std::string& facebookId, const std::string& signingKey) {
+    return protocol::IssueLocalFacebookToken(facebookId, std::time(nullptr) + 600, signingKey).Value();
+  };
+  const auto signIn = [&](const protocol::Form& form) {
+    const std::string body = Post(server, "ke_Login", form).Body;
+    auto record = protocol::ParseUserRecord(body);
+    return record ? "signed in as " + record.Value().LoginName : body;
+  };
+  protocol::RegistrationData data;
+  data.UserName = "ida@example.org";
+  data.NickName = "Ida";
+  data.Password = shared;
+  data.Email = "ida@example.org";
+  data.EmailVerification = 1;
+  ASSERT_EQ(Post(server, "ke_RegisterWithEmail",
+                 protocol::SocialRegistrationForm(data, token("70007", key), Secret))
+                .Body,
+            "success");
+  const std::string ida = "ida@example.org";
+  EXPECT_EQ(signIn(protocol::SocialLoginForm(ida, shared, token("70007", key))),
+            "signed in as ida@example.org");
+
+  EXPECT_EQ(signIn(protocol::SocialLoginForm(ida, shared, token("70007", "a-guessed-key"))), "2");
+  EXPECT_EQ(signIn(protocol::SocialLoginForm(ida, shared, token("80008", key))), "2");
+  EXPECT_EQ(signIn(protocol::LoginForm(ida, shared)), "2");
+  data.NickName = "NotIda";
+  EXPECT_EQ(Post(server, "ke_RegisterWithEmail",
+                 protocol::SocialRegistrationForm(data, token("80008", key), Secret))
+                .Body,
+            "5");
+
+  // A server without the key takes no Facebook sign-in and says why.
+  ServerProcess keyless;
+  std::vector<std::string> keylessOptions = Options();
+  keylessOptions.insert(keylessOptions.end(), {"--db", "sqlite:" + (folder / "keyless.db").string()});
+  ASSERT_TRUE(keyless.Start(keylessOptions, Secret)) << keyless.Output();
+  EXPECT_NE(Post(keyless, "ke_Login", protocol::SocialLoginForm(ida, shared, token("70007", key)))
+                .Body.find("not available"),
+            std::string::npos);
+  EXPECT_NE(keyless.Output().find("no social token key"), std::string::npos) << keyless.Output();
 }
 
 }  // namespace

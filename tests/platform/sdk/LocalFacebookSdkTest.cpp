@@ -63,6 +63,33 @@ TEST(LocalFacebookSdk, CancelLeavesNobodyLoggedIn) {
   EXPECT_FALSE(sdk.CurrentAccessToken().has_value());
 }
 
+TEST(LocalFacebookSdk, EachLogInGetsATokenFromItsIssuer) {
+  LocalFacebookSdk::Settings settings = WithProfile("ada@example.com");
+  int issued = 0;
+  settings.IssueToken = [&issued](const std::string& userId) {
+    return "token-" + std::to_string(++issued) + "-of-" + userId;
+  };
+  LocalFacebookSdk sdk(settings);
+  Recorder rec;
+  Initialise(sdk, rec);
+  for (const char* expected : {"token-1-of-1001", "token-2-of-1001"}) {
+    sdk.LogInWithReadPermissions({"email"}, [&rec](const LoginResult& r) { rec.logins.push_back(r); });
+    ASSERT_TRUE(sdk.Accept());
+    EXPECT_EQ(rec.logins.back().Token->TokenString, expected);
+    EXPECT_EQ(sdk.CurrentAccessToken()->TokenString, expected);
+  }
+  // A cancelled log-in keeps the token of the player still logged in.
+  sdk.LogInWithReadPermissions({"email"}, nullptr);
+  ASSERT_TRUE(sdk.Cancel());
+  EXPECT_EQ(sdk.CurrentAccessToken()->TokenString, "token-2-of-1001");
+
+  LocalFacebookSdk withoutIssuer(WithProfile("ada@example.com"));
+  Initialise(withoutIssuer, rec);
+  withoutIssuer.LogInWithReadPermissions({"email"}, nullptr);
+  ASSERT_TRUE(withoutIssuer.Accept());
+  EXPECT_EQ(withoutIssuer.CurrentAccessToken()->TokenString, "");
+}
+
 TEST(LocalFacebookSdk, AcceptWithoutAnAccountFailsTheLogIn) {
   LocalFacebookSdk sdk;
   Recorder rec;

@@ -92,6 +92,8 @@ TEST_F(ServerAssemblyTest, ClearErrorsWithoutTheSecret) {
       {"no secret key", [](ServerConfig& c, const fs::path&) { c.SecretFile.clear(); }},
       {"is empty", [](ServerConfig& c, const fs::path& f) { c.SecretFile = f / "empty"; }},
       {"cannot read", [](ServerConfig& c, const fs::path& f) { c.ReceiptKeyFile = f / "missing"; }},
+      {"social token key file",
+       [](ServerConfig& c, const fs::path& f) { c.SocialTokenKeyFile = f / "missing"; }},
       {"shop catalogue", [](ServerConfig& c, const fs::path& f) { c.ContentFolder = f; }},
       {"no content folder", [](ServerConfig& c, const fs::path&) { c.ContentFolder.clear(); }},
       {"is not a JSON object", [](ServerConfig& c, const fs::path& f) { c.ContentFolder = f / "broken"; }},

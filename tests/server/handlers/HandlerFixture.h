@@ -22,6 +22,7 @@ namespace rask::server::test {
 
 inline constexpr const char* Secret = "test-secret-not-for-production";
 inline constexpr const char* ReceiptKey = "test-receipt-key";
+inline constexpr const char* SocialTokenKey = "test-social-token-key";
 inline constexpr const char* Peer = "203.0.113.7";
 
 class HandlerFixture : public ::testing::Test {
@@ -38,6 +39,7 @@ class HandlerFixture : public ::testing::Test {
     config.GameVersion = "1.2.3";
     config.StartingCoins = 500;
     config.ReceiptKey = ReceiptKey;
+    config.SocialTokenKey = SocialTokenKey;
     config.Argon2 = Argon2Params{64, 1, 1};
     config.Limits = SignInLimits{5, 50, 3600};
     config.Mail.OutboxFolder = folder / "outbox";

@@ -141,6 +141,61 @@ TEST_F(StoreTest, RacingRegistrationsAndRenamesToOneNickGiveItToOne) {
   EXPECT_EQ(store->LookUpNick("Prize").Value().Holder, NickHolder::One);
 }
 
+TEST_F(StoreTest, AFacebookUserHasOneAccountAndItsAddressIsNotShared) {
+  NewAccount ada;
+  ada.Name = "ada@example.com";
+  ada.Email = "ada@example.com";
+  ada.FacebookId = "10001";
+  ASSERT_EQ(store->CreateAccount(ada).Value().Outcome, CreateAccountOutcome::Created);
+  const Account stored = *store->FindAccountByFacebookId("10001").Value();
+  EXPECT_EQ(stored.Name, "ada@example.com");
+  EXPECT_EQ(stored.FacebookId, "10001");
+  EXPECT_FALSE(stored.FacebookClaimable);
+  EXPECT_EQ(Get(MakeAccount("plain")).FacebookId, "");
+  EXPECT_FALSE(store->FindAccountByFacebookId("").Value().has_value()) << "accounts of a password";
+  EXPECT_FALSE(store->FindAccountByFacebookId("10002").Value().has_value());
+
+  struct Case {
+    const char* name;
+    const char* email;
+    const char* facebookId;
+    CreateAccountOutcome expected;
+  } cases[] = {
+      {"ada2", "", "10001", CreateAccountOutcome::FacebookIdTaken},
+      {"ada3", "ADA@example.com", "", CreateAccountOutcome::EmailTaken},  // even where sharing is allowed
+      {"ada4", "ADA@example.com", "10002", CreateAccountOutcome::EmailTaken},
+      {"ada5", "", "10002", CreateAccountOutcome::Created},
+  };
+  for (const auto& c : cases) {
+    NewAccount account;
+    account.Name = c.name;
+    account.Email = c.email;
+    account.FacebookId = c.facebookId;
+    account.AllowSharedEmail = true;
+    EXPECT_EQ(store->CreateAccount(account).Value().Outcome, c.expected) << c.name;
+  }
+  // Only an account that the old social sign-in made can be claimed.
+  EXPECT_EQ(store->ClaimForFacebook(Get(MakeAccount("someone")).Id, "10003").Value(), WriteOutcome::NotFound);
+  EXPECT_FALSE(store->FindAccountByFacebookId("10003").Value().has_value());
+}
+
+TEST_F(StoreTest, RacingRegistrationsOfOneFacebookUserCreateOne) {
+  auto second = Open();
+  std::atomic<int> wins{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&, t] {
+      NewAccount account;
+      account.Name = "fb" + std::to_string(t);
+      account.FacebookId = "20002";
+      auto created = ((t % 2 == 0) ? *store : *second).CreateAccount(account);
+      if (created && created.Value().Outcome == CreateAccountOutcome::Created) ++wins;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wins.load(), 1);
+}
+
 TEST_F(StoreTest, NicksAreUniqueAcrossRenames) {
   const auto carol = MakeAccount("carol");
   const auto dave = MakeAccount("dave");

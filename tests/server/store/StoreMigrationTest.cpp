@@ -77,5 +77,47 @@ TEST(StoreMigration, TicketsMoveToTheOneAccountWithTheirNick) {
   EXPECT_EQ(store.SetNick("dee", "Ann").Value(), NickOutcome::Taken);
 }
 
+// Before version 3 the social sign-in made accounts named by their e-mail
+// address, with one password for all of them and no Facebook user.
+TEST(StoreMigration, AccountsOfTheOldSocialSignInWaitForTheirFacebookUser) {
+  std::string why;
+  const auto url = FreshStoreUrl(why);
+  if (!url) GTEST_SKIP() << why;
+  {
+    auto raw = OpenRaw(*url);
+    ASSERT_TRUE(raw) << raw.ErrorText();
+    sql::Database& db = *raw.Value();
+    ASSERT_TRUE(sql::MigrateTo(db, 2, 1000).IsOk());
+    const std::pair<const char*, const char*> accounts[] = {{"ann@example.com", "ann@example.com"},
+                                                            {"bea@example.com", "bea@example.com"},
+                                                            {"cyd", "cyd@example.com"}};
+    for (const auto& [name, email] : accounts) {
+      ASSERT_TRUE(db.WriteOne("INSERT INTO accounts (name, nick, email, email_key, password_hash, created_at)"
+                              " VALUES ($1, $1, $2, $2, 'x', 1000)",
+                              {std::string_view(name), std::string_view(email)})
+                      .IsOk());
+    }
+  }
+  auto opened = MakeStore(*url);
+  ASSERT_TRUE(opened) << opened.ErrorText();
+  Store& store = *opened.Value();
+  const auto find = [&store](const char* name) { return *store.FindAccountByName(name).Value(); };
+  EXPECT_TRUE(find("ann@example.com").FacebookClaimable);
+  EXPECT_TRUE(find("bea@example.com").FacebookClaimable);
+  EXPECT_FALSE(find("cyd").FacebookClaimable) << "a name that is not its address: a password's account";
+  EXPECT_TRUE(find("ann@example.com").FacebookId.empty());
+
+  // The first claim binds for good; a user claims one account, an account one user.
+  const std::int32_t ann = find("ann@example.com").Id;
+  EXPECT_EQ(store.ClaimForFacebook(ann, "10001").Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store.FindAccountByFacebookId("10001").Value()->Id, ann);
+  EXPECT_FALSE(find("ann@example.com").FacebookClaimable);
+  EXPECT_EQ(store.ClaimForFacebook(ann, "10002").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store.ClaimForFacebook(find("bea@example.com").Id, "10001").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store.ClaimForFacebook(find("cyd").Id, "10003").Value(), WriteOutcome::NotFound);
+  EXPECT_EQ(store.FindAccountByFacebookId("10001").Value()->Id, ann);
+  EXPECT_TRUE(find("bea@example.com").FacebookClaimable);
+}
+
 }  // namespace
 }  // namespace rask::server::testing

@@ -129,12 +129,36 @@ TEST(PlayOptions, TheSecretComesFromTheFileBeforeTheEnvironment) {
   EXPECT_NE(noSecret.Text().find("RASK_SECRET_KEY"), std::string::npos);
 }
 
+TEST(PlayOptions, TheSocialTokenKeyComesFromTheFileBeforeTheEnvironment) {
+  const auto path = std::filesystem::temp_directory_path() / "rask-play-options-social.txt";
+  std::ofstream(path) << "key-from-file\n";
+  const std::vector<std::string> server = {"--server", "http://127.0.0.1:1/php/"};
+  auto fromFile = ParsePlay({"--server", "http://127.0.0.1:1/php/", "--social-token-key-file", path.string()},
+                            Env({{"RASK_SECRET_KEY", "k"}, {"RASK_SOCIAL_TOKEN_KEY", "key-from-env"}}));
+  std::filesystem::remove(path);
+  ASSERT_TRUE(fromFile.options) << fromFile.Text();
+  EXPECT_EQ(fromFile.options.Value().SocialTokenKey, "key-from-file");
+
+  auto fromEnvironment =
+      ParsePlay(server, Env({{"RASK_SECRET_KEY", "k"}, {"RASK_SOCIAL_TOKEN_KEY", "key-from-env"}}));
+  ASSERT_TRUE(fromEnvironment.options) << fromEnvironment.Text();
+  EXPECT_EQ(fromEnvironment.options.Value().SocialTokenKey, "key-from-env");
+
+  auto missing = ParsePlay({"--social-token-key-file", path.string()}, Env({}));
+  ASSERT_FALSE(missing.options);
+  EXPECT_NE(missing.Text().find("--social-token-key-file"), std::string::npos);
+  auto typed = ParsePlay({"--social-token-key=abc"}, Env({}));
+  ASSERT_FALSE(typed.options);
+  EXPECT_EQ(typed.Text().find("abc"), std::string::npos) << "a key typed there is not repeated";
+}
+
 TEST(PlayOptions, UsageNamesEveryOption) {
   const Parsed help = ParsePlay({"--help"}, Env({}));
   const std::string& usage = help.outcome.Out;
   for (const char* option :
        {"--players", "--server", "--secret-file", "RASK_SECRET_KEY", "--seed", "--transcript", "--json",
-        "--quiet", "--mailbox", "--content-dir", "RASK_CONTENT_DIR", "--help", "--version"}) {
+        "--quiet", "--mailbox", "--content-dir", "RASK_CONTENT_DIR", "--social-token-key-file",
+        "RASK_SOCIAL_TOKEN_KEY", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_NE(usage.find("usage: rask play [OPTIONS]"), std::string::npos) << usage;

@@ -64,14 +64,23 @@ TEST_F(ServeCommandLineTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
       << "found without being named: " << config.Value().ContentFolder;
 
   config = Serve({"--listen", "[::1]:0", "--db", "postgresql://u:pw@h/db", "--game-version", "2.5"},
-                 Env({{"RASK_SECRET_KEY", "env-secret"}, {"RASK_RECEIPT_KEY", "env-receipts"}}));
+                 Env({{"RASK_SECRET_KEY", "env-secret"},
+                      {"RASK_RECEIPT_KEY", "env-receipts"},
+                      {"RASK_SOCIAL_TOKEN_KEY", "env-social"}}));
   ASSERT_TRUE(config) << config.ErrorText();
   EXPECT_EQ(config.Value().Handlers.SecretKey, "env-secret");
   EXPECT_EQ(config.Value().ReceiptKey, "env-receipts");
+  EXPECT_EQ(config.Value().SocialTokenKey, "env-social");
   EXPECT_EQ(config.Value().Http.BindAddress, "::1");
   EXPECT_EQ(config.Value().Http.Port, 0);
   EXPECT_EQ(config.Value().DatabaseUrl, "postgresql://u:pw@h/db");
   EXPECT_EQ(config.Value().GameVersion, "2.5");
+
+  config = Serve({"--social-token-key-file", secret},
+                 Env({{"RASK_SECRET_KEY", "k"}, {"RASK_SOCIAL_TOKEN_KEY", "env-social"}}));
+  ASSERT_TRUE(config) << config.ErrorText();
+  EXPECT_EQ(config.Value().SocialTokenKeyFile, secret) << "the file wins over the environment";
+  EXPECT_TRUE(config.Value().SocialTokenKey.empty());
 
   ::setenv("RASK_DB_URL", "sqlite:from-env.db", 1);
   config = Serve({"--secret-file", secret}, Env({}));
@@ -111,6 +120,9 @@ TEST_F(ServeCommandLineTest, ClearErrors) {
       {{}, "no secret key"},
       {{"--secret", "x"}, "command line"},
       {{"--receipt-key=x"}, "--receipt-key-file"},
+      {{"--social-token-key", "x"}, "--social-token-key-file"},
+      {{"--secret-file", secret, "--social-token-key-file", (folder / "missing").string()},
+       "--social-token-key-file"},
       {{"--secret-file", (folder / "missing").string()}, "--secret-file"},
       {{"--secret-file", secret, "--listen", "127.0.0.1"}, "--listen"},
       {{"--secret-file", secret, "--listen", "127.0.0.1:70000"}, "port"},

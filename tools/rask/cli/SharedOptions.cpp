@@ -25,6 +25,13 @@ CLI::Option* AddSecretFileOption(CLI::App& command, std::filesystem::path& file,
   return command.add_option("--secret-file", file, description)->type_name("FILE")->check(ExistingFile());
 }
 
+CLI::Option* AddSocialTokenKeyFileOption(CLI::App& command, std::filesystem::path& file,
+                                         const std::string& description) {
+  return command.add_option("--social-token-key-file", file, description)
+      ->type_name("FILE")
+      ->check(ExistingFile());
+}
+
 CLI::Option* AddContentDirOption(CLI::App& command, std::optional<std::filesystem::path>& folder) {
   return command
       .add_option("--content-dir,--content", folder,

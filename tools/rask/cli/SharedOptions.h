@@ -20,6 +20,12 @@ CLI::Option* AddDatabaseOption(CLI::App& command, std::string& url);
 CLI::Option* AddSecretFileOption(CLI::App& command, std::filesystem::path& file,
                                  const std::string& description);
 
+// --social-token-key-file FILE: a file whose first line is the key of the
+// local Facebook stand-in's access tokens, which the server checks and the
+// demo's players are issued. The file must exist; the command reads it.
+CLI::Option* AddSocialTokenKeyFileOption(CLI::App& command, std::filesystem::path& file,
+                                         const std::string& description);
+
 // --content-dir DIR (also --content): the game data; see FindContentFolder.
 CLI::Option* AddContentDirOption(CLI::App& command, std::optional<std::filesystem::path>& folder);
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/crypto/Crypto.h"
 #include "server/app/GameServer.h"
 #include "server/app/ServerConfig.h"
 
@@ -46,7 +47,13 @@ void TempFolder::Remove() {
 
 Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesystem::path& contentFolder,
                                                               const std::string& secretKey,
-                                                              const std::filesystem::path& folder) {
+                                                              const std::filesystem::path& folder,
+                                                              std::string socialTokenKey) {
+  if (socialTokenKey.empty()) {
+    auto random = crypto::RandomBytes(32);
+    if (!random) return MakeError(random.Err().Code, "embedded server: " + random.ErrorText());
+    socialTokenKey = crypto::ToHex(random.Value());
+  }
   server::ServerConfig config;
   config.Http.Port = 0;
   config.DatabaseUrl = "sqlite:" + (folder / "server.db").string();
@@ -54,6 +61,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // Handed over in memory: the secret never lands on disk and never enters
   // the environment that child processes inherit.
   config.Handlers.SecretKey = secretKey;
+  config.SocialTokenKey = socialTokenKey;
   config.MetricsListen = "off";
   config.AccessLogPath = "off";
   config.Mail.OutboxFolder = folder / "outbox";
@@ -72,6 +80,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   if (!started) return MakeError(started.Err().Code, "embedded server: " + started.ErrorText());
   std::unique_ptr<EmbeddedServer> embedded(new EmbeddedServer());
   embedded->server = std::move(started).Value();
+  embedded->socialTokenKey = std::move(socialTokenKey);
   return embedded;
 }
 

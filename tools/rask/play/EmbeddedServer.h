@@ -36,10 +36,13 @@ class TempFolder {
 class EmbeddedServer {
  public:
   // Starts the server on the game data of contentFolder with the shared
-  // secret. The database and the e-mail outbox go into `folder`.
+  // secret. The database and the e-mail outbox go into `folder`. It checks
+  // Facebook tokens signed with socialTokenKey, or with a key of its own
+  // when that is empty.
   static Result<std::unique_ptr<EmbeddedServer>> Start(const std::filesystem::path& contentFolder,
                                                        const std::string& secretKey,
-                                                       const std::filesystem::path& folder);
+                                                       const std::filesystem::path& folder,
+                                                       std::string socialTokenKey = {});
   ~EmbeddedServer();
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
@@ -47,12 +50,16 @@ class EmbeddedServer {
   // "http://127.0.0.1:PORT/php/": the host path players use.
   std::string HostPath() const;
   server::GameServer& Server() { return *server; }
+  // The key of the Facebook tokens it takes, for the players' local
+  // Facebook (never logged).
+  const std::string& SocialTokenKey() const { return socialTokenKey; }
   // Stops listening and finishes the requests in flight; idempotent.
   void Stop();
 
  private:
   EmbeddedServer() = default;
   std::unique_ptr<server::GameServer> server;
+  std::string socialTokenKey;
 };
 
 }  // namespace rask::play

@@ -60,6 +60,10 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
                "the server's outbox folder (rask serve --outbox DIR): when the server asks new accounts to "
                "confirm their e-mail address, each player opens the link mailed to them")
       ->type_name("DIR");
+  cli::AddSocialTokenKeyFileOption(
+      c, values.SocialTokenKeyFile,
+      "file whose first line is the key of the Facebook tokens the server checks "
+      "(else RASK_SOCIAL_TOKEN_KEY; for --server, whose Facebook players need it)");
   cli::AddContentDirOption(c, contentDir);
   c.add_option("--seed", values.Seed, "makes the players' choices reproducible (default 1)")
       ->type_name("S")
@@ -74,12 +78,14 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   c.add_flag("-q,--quiet", values.Quiet, "no progress and no table, only errors");
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");
+  cli::RefuseSecretOption(c, "--social-token-key", "--social-token-key-file FILE or RASK_SOCIAL_TOKEN_KEY");
   c.footer(
       "Runs headless game clients side by side, each its own game process with its own stored settings,\n"
       "through the real scenes and buttons, over HTTP against a game server. Ends with a summary; the exit\n"
       "status is 0 only when every player finished every flow with no unexpected reply.\n\n"
       "Environment: RASK_SECRET_KEY (the shared secret), RASK_SOCIAL_SIGNUP_PASSWORD (the password of\n"
-      "the Facebook players' game accounts; else one made for the run), RASK_CONTENT_DIR (the game data).");
+      "the Facebook players' game accounts; else one made for the run), RASK_SOCIAL_TOKEN_KEY (the key of\n"
+      "their Facebook tokens), RASK_CONTENT_DIR (the game data).");
 }
 
 bool PlayCommandLine::Chosen() const { return command->parsed(); }
@@ -92,6 +98,13 @@ Result<PlayOptions> PlayCommandLine::Options(const cli::EnvironmentReader& envir
     options.SecretKey = std::move(secret).Value();
   } else {
     options.SecretKey = cli::Variable(environment, "RASK_SECRET_KEY");
+  }
+  if (!options.SocialTokenKeyFile.empty()) {
+    auto key = server::ReadSecretFile(options.SocialTokenKeyFile);
+    if (!key) return MakeError(ErrorCode::Invalid, "--social-token-key-file: " + key.ErrorText());
+    options.SocialTokenKey = std::move(key).Value();
+  } else {
+    options.SocialTokenKey = cli::Variable(environment, "RASK_SOCIAL_TOKEN_KEY");
   }
   if (!options.ServerUrl.empty() && options.SecretKey.empty()) {
     return MakeError(

@@ -29,6 +29,11 @@ struct PlayOptions {
   // The server's outbox folder, where the players read the mail that asks
   // them to confirm their e-mail address; empty: they cannot read mail.
   std::filesystem::path MailboxFolder;
+  // The key of the Facebook tokens the server checks, from the file or the
+  // environment; empty: the embedded server makes one, a server of one's
+  // own gets tokens it cannot check. Never logged.
+  std::filesystem::path SocialTokenKeyFile;
+  std::string SocialTokenKey;
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;

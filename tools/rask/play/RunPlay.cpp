@@ -12,6 +12,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
 #include "tools/rask/play/EmbeddedServer.h"
+#include "tools/rask/play/FacebookTokens.h"
 #include "tools/rask/play/PlayOptions.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Progress.h"
@@ -75,6 +76,7 @@ int RunPlay(const PlayOptions& options) {
   config.DataFolder = folder.Value().Path();
 
   std::unique_ptr<EmbeddedServer> embedded;
+  std::string socialTokenKey = options.SocialTokenKey;
   if (options.ServerUrl.empty()) {
     std::string secret = options.SecretKey;
     if (secret.empty()) {
@@ -82,9 +84,11 @@ int RunPlay(const PlayOptions& options) {
       if (!generated) return Fail("cannot make a secret for the embedded server: " + generated.ErrorText());
       secret = std::move(generated).Value();
     }
-    auto started = EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path());
+    auto started =
+        EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path(), socialTokenKey);
     if (!started) return Fail(started.ErrorText());
     embedded = std::move(started).Value();
+    socialTokenKey = embedded->SocialTokenKey();
     config.HostPath = embedded->HostPath();
     config.SecretKey = std::move(secret);
     config.EmbeddedServer = true;
@@ -116,6 +120,7 @@ int RunPlay(const PlayOptions& options) {
     config.PlayersReadMail = true;
   }
   config.Plan = MakePlanner(std::move(catalog), options.Seed);
+  if (!socialTokenKey.empty()) config.Plan = WithFacebookTokens(std::move(config.Plan), socialTokenKey);
   config.StatusLinePaths = StatusLinePaths();
   config.PanelPaths = PanelPaths();
 

@@ -99,6 +99,9 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
                "purchases are refused")
       ->type_name("FILE")
       ->check(cli::ExistingFile());
+  cli::AddSocialTokenKeyFileOption(c, o.SocialTokenKeyFile,
+                                   "key of the local Facebook stand-in's access tokens (else "
+                                   "RASK_SOCIAL_TOKEN_KEY); without one, Facebook sign-ins are refused");
   c.add_option("--login-failures-per-account", o.Limits.FailuresPerAccount,
                "failed sign-ins per hour before refusing (default 100)")
       ->type_name("N")
@@ -116,11 +119,12 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--receipt-key", "--receipt-key-file FILE or RASK_RECEIPT_KEY");
+  cli::RefuseSecretOption(c, "--social-token-key", "--social-token-key-file FILE or RASK_SOCIAL_TOKEN_KEY");
   cli::RefuseSecretOption(c, "--smtp-password", "--smtp-password-file FILE or RASK_SMTP_PASSWORD");
   c.footer(
       "Serves the account and data scripts under the host path, and GET /php/custom_UserLimit.php.\n\n"
-      "Environment: RASK_SECRET_KEY, RASK_RECEIPT_KEY and RASK_SMTP_PASSWORD when no file is named;\n"
-      "RASK_DB_URL (the store); RASK_CONTENT_DIR (the game data).");
+      "Environment: RASK_SECRET_KEY, RASK_RECEIPT_KEY, RASK_SOCIAL_TOKEN_KEY and RASK_SMTP_PASSWORD when\n"
+      "no file is named; RASK_DB_URL (the store); RASK_CONTENT_DIR (the game data).");
 }
 
 bool ServeCommandLine::Chosen() const { return command->parsed(); }
@@ -139,6 +143,9 @@ Result<server::ServerConfig> ServeCommandLine::Config(const cli::EnvironmentRead
     }
   }
   if (result.ReceiptKeyFile.empty()) result.ReceiptKey = cli::Variable(environment, "RASK_RECEIPT_KEY");
+  if (result.SocialTokenKeyFile.empty()) {
+    result.SocialTokenKey = cli::Variable(environment, "RASK_SOCIAL_TOKEN_KEY");
+  }
   if (result.SmtpPasswordFile.empty())
     result.Mail.SmtpPassword = cli::Variable(environment, "RASK_SMTP_PASSWORD");
 
