@@ -1,10 +1,6 @@
 #include "protocol/LocalStoreReceipt.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/crypto/Crypto.h"
@@ -31,15 +27,7 @@ std::string SignedPart(std::string_view transactionId, std::string_view productI
 }
 
 std::string Sign(std::string_view signedPart, std::string_view key) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  const unsigned char* ok = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-                                 reinterpret_cast<const unsigned char*>(signedPart.data()), signedPart.size(),
-                                 digest.data(), &length);
-  if (ok == nullptr) {
-    return {};
-  }
-  return crypto::ToHex(crypto::ByteView(digest.data(), length));
+  return crypto::HmacSha256Hex(key, signedPart);
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ Result<Bytes> Aes256CbcEncrypt(ByteView key, ByteView iv, ByteView plain);
 // Fails on a wrong key/IV size, a length that is not a multiple of 16, or bad padding.
 Result<Bytes> Aes256CbcDecrypt(ByteView key, ByteView iv, ByteView cipher);
 
+// 64 lower-case hexadecimal digits of HMAC-SHA256 of data under key; empty
+// only if the library fails.
+std::string HmacSha256Hex(std::string_view key, std::string_view data);
+
 // PBKDF2 with HMAC-SHA1, any output length >= 1.
 Result<Bytes> Pbkdf2HmacSha1(ByteView password, ByteView salt, int iterations, std::size_t length);
 

@@ -45,6 +45,13 @@ TEST(Md5, HashesBytesNotCharacters) {
   EXPECT_NE(Md5Hex(std::string_view("a\0b", 3)), Md5Hex("a"));
 }
 
+TEST(HmacSha256, Rfc4231Vectors) {
+  EXPECT_EQ(HmacSha256Hex("Jefe", "what do ya want for nothing?"),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  EXPECT_EQ(HmacSha256Hex(std::string(20, '\x0b'), "Hi There"),
+            "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+}
+
 TEST(Pbkdf2HmacSha1, Rfc6070Vectors) {
   struct Case {
     std::string password, salt;
