@@ -9,7 +9,10 @@
 // and gets a password nobody knows, so only that user's token opens it. An
 // address that such an account has is nobody else's.
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "platform/crypto/Crypto.h"
 #include "protocol/Fields.h"
@@ -28,6 +31,25 @@ namespace pf = protocol::field;
 using protocol::LoginErrorCode;
 
 namespace {
+
+// A Facebook player's nick is the name Facebook gives, which others share
+// often; since nicks are unique, such a player gets the first free "Name 2",
+// "Name 3", ... (cut at a character boundary to fit) instead of a refusal
+// that would leave them no way in. None when all of them are taken.
+Result<std::optional<std::string>> FreeNickFor(Store& store, const std::string& nick) {
+  for (int n = 1; n < 100; ++n) {
+    std::string candidate = nick;
+    if (n > 1) {
+      const std::string suffix = " " + std::to_string(n);
+      std::size_t keep = std::min(candidate.size(), limit::Nick - suffix.size());
+      while (keep > 0 && (static_cast<unsigned char>(candidate[keep]) & 0xC0U) == 0x80U) --keep;
+      candidate = candidate.substr(0, keep) + suffix;
+    }
+    RASK_TRY_ASSIGN(const NickLookup holder, store.LookUpNick(candidate));
+    if (holder.Holder == NickHolder::None) return std::optional<std::string>(candidate);
+  }
+  return std::optional<std::string>();
+}
 
 ScriptReply CodeReply(LoginErrorCode code) { return reply::Code(static_cast<std::int32_t>(code)); }
 
@@ -128,12 +150,24 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     return CodeReply(LoginErrorCode::UserAlreadyRegister);
   }
   // Judged before the mail goes out; the store judges it again as it creates the account.
-  auto nickHolder = services.store.LookUpNick(nick.Value());
-  if (!nickHolder) {
-    return ReplyForStoreError(nickHolder.Err());
-  }
-  if (nickHolder.Value().Holder != NickHolder::None) {
-    return CodeReply(LoginErrorCode::UserAlreadyRegister);
+  std::string accountNick = nick.Value();
+  if (social) {
+    auto freeNick = FreeNickFor(services.store, accountNick);
+    if (!freeNick) {
+      return ReplyForStoreError(freeNick.Err());
+    }
+    if (!freeNick.Value()) {
+      return CodeReply(LoginErrorCode::UserAlreadyRegister);
+    }
+    accountNick = *freeNick.Value();
+  } else {
+    auto nickHolder = services.store.LookUpNick(accountNick);
+    if (!nickHolder) {
+      return ReplyForStoreError(nickHolder.Err());
+    }
+    if (nickHolder.Value().Holder != NickHolder::None) {
+      return CodeReply(LoginErrorCode::UserAlreadyRegister);
+    }
   }
 
   std::string secretPassword = password.Value();
@@ -151,7 +185,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
   }
   NewAccount account;
   account.Name = name.Value();
-  account.Nick = nick.Value();
+  account.Nick = accountNick;
   account.Email = hasEmail ? email.Value() : std::string();
   account.PasswordHash = std::move(passwordHash).Value();
   account.Coins = services.settings.StartingCoins;

@@ -85,6 +85,35 @@ TEST_F(SocialSignIn, AFacebookAccountOpensWithItsUsersTokenOnly) {
   EXPECT_EQ(SignedInAs(SignIn("ada@example.com", Token("10001"))), "ada@example.com");
 }
 
+TEST_F(SocialSignIn, AFacebookNameThatIsAlreadySomeonesNickGetsTheFirstFreeOne) {
+  Register("ada", "adas-own-password");  // nick "adaNick"
+  struct Case {
+    const char* email;
+    std::string nick, facebookId, expected;
+  };
+  const std::vector<Case> cases = {
+      {"a1@example.com", "adaNick", "20001", "adaNick 2"},
+      {"a2@example.com", "adaNick", "20002", "adaNick 3"},
+      {"a3@example.com", "Grace", "20003", "Grace"},
+      // Cut to fit 32 bytes, never inside a character.
+      {"a4@example.com", std::string(29, 'x') + "\xc3\xa9y", "20004", std::string(29, 'x') + "\xc3\xa9y"},
+      {"a5@example.com", std::string(29, 'x') + "\xc3\xa9y", "20005", std::string(29, 'x') + " 2"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Post("ke_RegisterWithEmail", Registration(c.email, c.nick, Token(c.facebookId))).Body,
+              "success")
+        << c.email;
+    EXPECT_EQ(MustFind(c.email).Nick, c.expected) << c.email;
+  }
+  // A password registration under a taken nick is still answered with code 3.
+  protocol::RegistrationData plain;
+  plain.UserName = "carol";
+  plain.NickName = "adaNick";
+  plain.Password = "carols-password";
+  plain.EmailVerification = 1;
+  EXPECT_EQ(Post("ke_RegisterWithEmail", protocol::RegistrationForm(plain, Secret)).Body, "3");
+}
+
 TEST_F(SocialSignIn, NobodyElseTakesAFacebookUsersAddress) {
   ASSERT_EQ(Post("ke_RegisterWithEmail", Registration("ada@example.com", "Ada", Token("10001"))).Body,
             "success");
