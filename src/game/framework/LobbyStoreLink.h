@@ -1,8 +1,9 @@
 #pragma once
 // Points the framework's lobby at the player data store: the lobby's player
 // is the store's signed-in user (or its guest), and the lobby's labels
-// follow the store's change event. Put it on the lobby's object; it links at
-// creation, so the lobby's start already sees the store.
+// follow the store's change event. Add it to the lobby's object after the
+// lobby itself: it links at creation, so the lobby's start already sees the
+// store.
 
 #include <memory>
 
