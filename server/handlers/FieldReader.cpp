@@ -100,18 +100,15 @@ bool IsUtf8WithoutNul(std::string_view text) {
 }
 
 bool IsStorableText(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F || c == '|') {
+  // Bytes of a multi-byte sequence are all 0x80 or above, so a byte test
+  // finds the ASCII controls and "|" wherever they stand.
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == '|') {
       return false;
     }
-    const std::size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      return false;
-    }
-    i += length;
   }
-  return true;
+  return IsUtf8WithoutNul(text);
 }
 
 Status CheckShownText(std::string_view text, std::string_view what, std::size_t maxBytes) {

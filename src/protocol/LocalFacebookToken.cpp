@@ -6,6 +6,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "protocol/RequestHash.h"
+#include "protocol/Split.h"
 
 namespace rask::protocol {
 
@@ -40,18 +41,6 @@ std::string Sign(std::string_view signedPart, std::string_view key) {
   return crypto::HmacSha256Hex(key, signedPart);
 }
 
-std::vector<std::string_view> SplitAtColons(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t colon = text.find(':', start);
-    parts.push_back(
-        text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
-    if (colon == std::string_view::npos) return parts;
-    start = colon + 1;
-  }
-}
-
 }  // namespace
 
 Result<std::string> IssueLocalFacebookToken(std::string_view userId, std::int64_t expiresAt,
@@ -66,7 +55,7 @@ Result<std::string> IssueLocalFacebookToken(std::string_view userId, std::int64_
 }
 
 Result<LocalFacebookToken> ParseLocalFacebookToken(std::string_view text) {
-  const auto parts = SplitAtColons(text);
+  const auto parts = SplitAt(text, ':');
   const auto invalid = [] { return MakeError(ErrorCode::Invalid, "not a local Facebook token"); };
   if (parts.size() != 4 || parts[0] != LocalFacebookTokenPrefix || !IsUserIdText(parts[1])) return invalid();
   const std::string_view expiry = parts[2];

@@ -5,6 +5,7 @@
 
 #include "platform/crypto/Crypto.h"
 #include "protocol/RequestHash.h"
+#include "protocol/Split.h"
 
 namespace rask::protocol {
 
@@ -45,17 +46,7 @@ Result<std::string> IssueLocalStoreReceipt(std::string_view transactionId, std::
 }
 
 Result<LocalStoreReceipt> ParseLocalStoreReceipt(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t colon = text.find(':', start);
-    parts.push_back(
-        text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
-    if (colon == std::string_view::npos) {
-      break;
-    }
-    start = colon + 1;
-  }
+  const std::vector<std::string_view> parts = SplitAt(text, ':');
   if (parts.size() != 4 || parts[0] != LocalStoreReceiptPrefix || !IsIdText(parts[1]) ||
       !IsIdText(parts[2]) || parts[3].size() != 64 ||
       !std::all_of(parts[3].begin(), parts[3].end(),
