@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "analytics/ClickDetector.h"
+#include "analytics/FirebaseLogBehavior.h"
+#include "game/controls/TouchControlSet.h"
 #include "game/framework/ke_MatchEnd.h"
 #include "game/match/MatchRoom.h"
 #include "game/widgets/SceneWidgets.h"
@@ -14,6 +17,8 @@ namespace rask {
 
 void BuildMatchScene(engine::Engine& engine) {
   engine::GameObject& canvas = engine::ui::CreateCanvas(engine, MatchScenePaths::Canvas);
+  canvas.AddComponent<ClickDetector>();
+  canvas.AddComponent<FirebaseLogBehavior>();
   auto& room = canvas.AddComponent<MatchRoom>();
   auto& end = canvas.AddComponent<ke_MatchEnd>();
   room.MatchEnd = &end;
@@ -25,6 +30,7 @@ void BuildMatchScene(engine::Engine& engine) {
                 scene::Call(room, &MatchRoom::EndMatch));
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
+  BuildMatchTouchControls(engine, canvas);
 
   // Over everything and blocking presses once it shows: nothing is pressed
   // while the match is being left.
