@@ -30,7 +30,7 @@ std::string RandomAlphanumeric(std::mt19937_64& random, std::size_t length) {
   return text;
 }
 
-void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogOptions& options) {
+void MainPath(PlayerScript& script, int index, const PlayerAccount& account, const CatalogOptions& options) {
   const GameFeatures& features = options.Features;
   script.Add(StartupFlow());
   script.Add(RegisterFlow(account, true, options.Mail));
@@ -48,6 +48,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
+  // Every other main-path player also tries Reset after saving.
+  if (features.Match && features.ControlEditor) script.Add(ControlsEditorFlow(index % 2 == 1));
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
   // Written under the new nick, and read back after the sign-in below: the
@@ -122,7 +124,7 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
     const PlayerAccount& account = plan.Account;
     switch (ChoosePath(index, seed, random)) {
       case PlayerPath::Main:
-        MainPath(script, account, options);
+        MainPath(script, index, account, options);
         break;
       case PlayerPath::Guest:
         script.Add(StartupFlow());
@@ -180,6 +182,8 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
   if (scratch.GetScenes().LoadScene(MainMenuSceneIndex)) {
     scratch.Step(0.0F);
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
+    features.ControlEditor = FindActive(scratch, LobbyScenePaths::ControlsButton) != nullptr &&
+                             scratch.GetScenes().FindScene(ControlEditorSceneIndex) != nullptr;
   }
   return features;
 }

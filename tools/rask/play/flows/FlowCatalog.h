@@ -24,9 +24,10 @@ const char* PlayerPathName(PlayerPath path);
 // What this build's scenes offer beyond the login scene; the main path takes
 // in each part that is there.
 struct GameFeatures {
-  bool Lobby = false;    // the main menu is the lobby with its profile window
-  bool Match = false;    // the lobby's Play leads to a match scene
-  bool Support = false;  // the login scene carries the support panel
+  bool Lobby = false;          // the main menu is the lobby with its profile window
+  bool Match = false;          // the lobby's Play leads to a match scene
+  bool Support = false;        // the login scene carries the support panel
+  bool ControlEditor = false;  // the lobby leads to the control layout editor
 };
 
 struct CatalogOptions {

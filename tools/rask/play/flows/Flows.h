@@ -64,6 +64,13 @@ inline constexpr double MatchGameSeconds = 6.0;
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
+// "controls-editor": the lobby's Controls button opens the layout editor; the
+// player drags one control past the screen's right edge (it comes to rest
+// on the edge), resizes and fades another with the sliders, saves, and
+// starts a match whose controls show that layout. With resetWithoutSave,
+// the player then changes a control again, presses Reset, leaves without
+// saving, and the next match still shows the saved layout.
+Flow ControlsEditorFlow(bool resetWithoutSave);
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
