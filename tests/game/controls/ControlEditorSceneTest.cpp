@@ -1,0 +1,117 @@
+// The layout editor as a player reaches it: the lobby's Controls button, the
+// editor's drag, sliders, Save, Reset and Back, and the next match's touch
+// controls; and the analytics event of each press on the way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "controls/ControlLayout.h"
+#include "game/controls/ControlEditorScene.h"
+#include "game/controls/TouchControlSet.h"
+#include "game/lobby/GameScenesFixture.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UIDriver.h"
+#include "platform/engine/ui/UIFactory.h"
+#include "platform/sdk/Analytics.h"
+
+namespace rask::testing {
+namespace {
+
+using engine::Vector2;
+
+class ControlEditorSceneTest : public GameScenesTest {
+ protected:
+  ControlEditorSceneTest() { EXPECT_TRUE(RegisterControlEditorScene(*engine)); }
+
+  engine::ui::RectTransform& RectAt(const std::string& path) { return *engine::ui::GetRect(*Find(path)); }
+  float AlphaAt(const std::string& path) {
+    return Find(path)->GetComponent<engine::ui::CanvasGroup>()->Alpha();
+  }
+  std::string MatchPath(const char* name) { return std::string(MatchScenePaths::Canvas) + "/" + name; }
+
+  // The (panel, button) of every event sent so far.
+  std::vector<std::pair<std::string, std::string>> Pressed() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& event : static_cast<sdk::MemoryAnalyticsSdk&>(sdk::Analytics(*engine)).Events()) {
+      out.emplace_back(std::get<std::string>(event.Parameters[0].Value),
+                       std::get<std::string>(event.Parameters[1].Value));
+    }
+    return out;
+  }
+
+  void OpenEditor() {
+    ASSERT_TRUE(Click(LobbyScenePaths::ControlsButton));
+    Step();
+    ASSERT_EQ(ActiveScene(), ControlEditorSceneIndex);
+  }
+  void BackToLobby() {
+    ASSERT_TRUE(Click(ControlEditorPaths::BackButton));
+    Step();
+    ASSERT_EQ(ActiveScene(), MainMenuSceneIndex);
+  }
+  void StartMatch() {
+    ASSERT_TRUE(Click(LobbyScenePaths::PlayButton));
+    Step(2);
+    ASSERT_EQ(ActiveScene(), MatchSceneIndex);
+  }
+};
+
+TEST_F(ControlEditorSceneTest, TheSavedLayoutComesUpOnTheNextMatchsControls) {
+  OpenEditor();
+  const std::string fire = EditorControlPath("FireButton");
+  const float width = static_cast<float>(engine->GetScreen().Width);
+  engine::ui::Drag(*engine, engine::ui::ScreenCenter(RectAt(fire)), {width + 400.0F, 200.0F});
+  Step();
+  EXPECT_FLOAT_EQ(engine::ui::RectTransformUtility::WorldToScreenPoint(RectAt(fire).Position()).x,
+                  width - 100.0F);
+  const Vector2 dropped = RectAt(fire).AnchoredPosition();
+
+  ASSERT_TRUE(Click(EditorControlPath("AimButton")));
+  ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));          // the middle of 0.5..2
+  ASSERT_TRUE(Click(ControlEditorPaths::TransparencySlider));  // the middle of 0.1..1
+  Step();
+  EXPECT_EQ(TextAt(ControlEditorPaths::SizeText), "125%");
+  EXPECT_EQ(TextAt(ControlEditorPaths::TransText), "55%");
+  ASSERT_TRUE(Click(ControlEditorPaths::SaveButton));
+  EXPECT_EQ(engine->StoredSettings().GetInt(ControlLayout::PreferenceToggle), 1);
+  BackToLobby();
+
+  // Another visit: a change, Reset, and out without saving.
+  OpenEditor();
+  ASSERT_TRUE(Click(EditorControlPath("JumpButton")));
+  ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));
+  ASSERT_TRUE(Click(ControlEditorPaths::ResetButton));
+  Step();
+  EXPECT_EQ(RectAt(fire).AnchoredPosition(), Vector2(720.0F, -300.0F)) << "Reset shows the defaults";
+  BackToLobby();
+
+  StartMatch();
+  EXPECT_EQ(RectAt(MatchPath("FireButton")).AnchoredPosition(), dropped);
+  EXPECT_EQ(RectAt(MatchPath("AimButton")).SizeDelta(), Vector2(175.0F, 175.0F));
+  EXPECT_NEAR(AlphaAt(MatchPath("AimButton")), 0.55F, 1e-5F);
+  EXPECT_EQ(RectAt(MatchPath("JumpButton")).SizeDelta(), Vector2(140.0F, 140.0F));
+  EXPECT_EQ(RectAt(MatchPath("Joystick")).AnchoredPosition(), Vector2(-700.0F, -280.0F));
+}
+
+TEST_F(ControlEditorSceneTest, EveryButtonPressOnTheWayIsOneEventWithItsPanel) {
+  ASSERT_TRUE(Click(LobbyScenePaths::ProfileButton));
+  OpenEditor();
+  // Dragging a control and setting a slider press no button.
+  ASSERT_TRUE(Click(EditorControlPath("AimButton")));
+  ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));
+  ASSERT_TRUE(Click(ControlEditorPaths::SaveButton));
+  BackToLobby();
+  StartMatch();
+  ASSERT_TRUE(Click(MatchPath("FireButton")));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"TopBar", "ProfileButton"}, {"LobbyCanvas", "ControlsButton"}, {"Sliders", "SaveButton"},
+      {"Sliders", "BackButton"},   {"TopBar", "PlayButton"},          {"MatchCanvas", "FireButton"}};
+  EXPECT_EQ(Pressed(), expected);
+  EXPECT_TRUE(LoggedLine("Event TopBar_PlayButton was logged."));
+}
+
+}  // namespace
+}  // namespace rask::testing
