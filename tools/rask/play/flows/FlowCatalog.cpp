@@ -45,6 +45,7 @@ void MainPath(PlayerScript& script, int index, const PlayerAccount& account, con
     return;
   }
   script.Add(ProfileNickFlow(account));
+  if (features.Shop) script.Add(ShopBrowseFlow());
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
@@ -184,6 +185,7 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
     features.ControlEditor = FindActive(scratch, LobbyScenePaths::ControlsButton) != nullptr &&
                              scratch.GetScenes().FindScene(ControlEditorSceneIndex) != nullptr;
+    features.Shop = FindActive(scratch, LobbyScenePaths::ShopButton) != nullptr;
   }
   return features;
 }

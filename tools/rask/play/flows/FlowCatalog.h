@@ -28,6 +28,7 @@ struct GameFeatures {
   bool Match = false;          // the lobby's Play leads to a match scene
   bool Support = false;        // the login scene carries the support panel
   bool ControlEditor = false;  // the lobby leads to the control layout editor
+  bool Shop = false;           // the lobby has its Shop button
 };
 
 struct CatalogOptions {
