@@ -4,6 +4,8 @@
 // opacity sliders with their percentages, Save, Reset and Back (to the main
 // menu). Paths for tests and the demo player.
 
+#include <string>
+
 #include "backend/SceneIndex.h"
 #include "platform/common/Result.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,4 @@
-// The touch controls of a match, laid out from the saved layout at start.
-
-#include <string>
+#include "game/controls/MatchTouchControls.h"
 
 #include "controls/FixedJoystick.h"
 #include "controls/IgnoreUiRaycastWhenInactive.h"
@@ -22,12 +20,13 @@ void BuildMatchTouchControls(engine::Engine& engine, engine::GameObject& canvas)
     auto& preferences = object.AddComponent<LoadControlPreferences>();
     preferences.DefaultSize = control.DefaultSize;
     preferences.DefaultPos = control.DefaultPos;
-    if (std::string(control.Name) == "Joystick") {
+    if (control.Type == TouchControl::Kind::Stick) {
       auto& stick = object.AddComponent<FixedJoystick>();
       engine::GameObject& handle =
           engine::ui::CreateUIObject(engine, "Handle", object, control.DefaultSize * 0.4F);
-      // The handle only shows where the stick points; touches belong to the base.
-      handle.AddComponent<engine::ui::Image>().RaycastTarget = false;
+      // A touch on the handle goes on to the stick below it; a handle that
+      // is switched off takes none.
+      handle.AddComponent<engine::ui::Image>();
       handle.AddComponent<IgnoreUiRaycastWhenInactive>();
       stick.Background = &object;
       stick.Handle = &handle;

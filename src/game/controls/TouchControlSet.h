@@ -6,26 +6,23 @@
 
 #include <array>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/math/Vector.h"
 
 namespace rask {
 
 struct TouchControl {
+  enum class Kind { Stick, Button };
   const char* Name;
+  Kind Type;
   engine::Vector2 DefaultSize;
   engine::Vector2 DefaultPos;
 };
 
 inline constexpr std::array<TouchControl, 4> TouchControls = {{
-    {"Joystick", {300.0F, 300.0F}, {-700.0F, -280.0F}},
-    {"FireButton", {200.0F, 200.0F}, {720.0F, -300.0F}},
-    {"JumpButton", {140.0F, 140.0F}, {520.0F, -420.0F}},
-    {"AimButton", {140.0F, 140.0F}, {780.0F, -60.0F}},
+    {"Joystick", TouchControl::Kind::Stick, {300.0F, 300.0F}, {-700.0F, -280.0F}},
+    {"FireButton", TouchControl::Kind::Button, {200.0F, 200.0F}, {720.0F, -300.0F}},
+    {"JumpButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {520.0F, -420.0F}},
+    {"AimButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {780.0F, -60.0F}},
 }};
-
-// The controls on a match canvas: the fixed joystick (with its handle) and
-// the buttons, each carrying LoadControlPreferences and a group fade.
-void BuildMatchTouchControls(engine::Engine& engine, engine::GameObject& canvas);
 
 }  // namespace rask

@@ -6,7 +6,7 @@
 
 #include "analytics/ClickDetector.h"
 #include "analytics/FirebaseLogBehavior.h"
-#include "game/controls/TouchControlSet.h"
+#include "game/controls/MatchTouchControls.h"
 #include "game/framework/ke_MatchEnd.h"
 #include "game/match/MatchRoom.h"
 #include "game/widgets/SceneWidgets.h"
