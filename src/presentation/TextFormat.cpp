@@ -24,12 +24,4 @@ std::string FormatText(std::string_view text, std::initializer_list<std::string_
   return out;
 }
 
-std::string ToUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace rask

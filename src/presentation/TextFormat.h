@@ -3,8 +3,6 @@
 // text: what an argument brings in is never read again, so a nick that is
 // itself "{1}" stays "{1}". A placeholder without an argument, and any other
 // brace, stays as written.
-//
-// ToUpper: the screens' upper-case names (guns, teams, "SPECTATING").
 
 #include <initializer_list>
 #include <string>
@@ -13,8 +11,5 @@
 namespace rask {
 
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args);
-
-// ASCII letters in upper case, everything else (markup, UTF-8) as it is.
-std::string ToUpper(std::string_view text);
 
 }  // namespace rask

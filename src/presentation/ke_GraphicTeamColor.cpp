@@ -1,8 +1,8 @@
 #include "presentation/ke_GraphicTeamColor.h"
 
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/TextCase.h"
 #include "platform/framework/match/ke_TeamSettings.h"
-#include "presentation/TextFormat.h"
 
 namespace rask {
 
@@ -15,7 +15,7 @@ void ke_GraphicTeamColor::OnEnable() {
   if (applyTeamName) {
     if (auto* label = GetComponent<engine::ui::Text>()) {
       const std::string name = teams.GetTeamName(team);
-      label->SetText(toUpper ? ToUpper(name) : name);
+      label->SetText(toUpper ? engine::ui::ToUpperText(name) : name);
     }
   }
 }

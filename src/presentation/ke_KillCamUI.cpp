@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/ui/TextCase.h"
 #include "platform/framework/ke_GameData.h"
 #include "platform/framework/match/ke_GameManager.h"
 #include "platform/framework/match/ke_Health.h"
@@ -49,13 +50,13 @@ void ke_KillCamUI::Show(std::string_view killer, std::int32_t gunID) {
   const ke_GunInfo* weapon = data != nullptr ? data->GetWeapon(gunID) : nullptr;
   if (auto* image = GunImage.Get()) image->SetSprite(weapon != nullptr ? weapon->GunIcon : nullptr);
   if (auto* label = GunNameText.Get())
-    label->SetText(weapon != nullptr ? ToUpper(weapon->Name) : std::string());
+    label->SetText(weapon != nullptr ? engine::ui::ToUpperText(weapon->Name) : std::string());
 
   const std::string name = WithoutDeadMark(killer);
   if (auto* label = KillerNameText.Get()) label->SetText(name);
   if (auto* label = KillCamSpectatingText.Get()) {
-    label->SetText(
-        FormatText("<size=8>{0}:</size>\n{1}", {ToUpper(ke_GameTexts::Instance().Spectating), name}));
+    label->SetText(FormatText("<size=8>{0}:</size>\n{1}",
+                              {engine::ui::ToUpperText(ke_GameTexts::Instance().Spectating), name}));
   }
 
   auto* health = KillerHealthText.Get();

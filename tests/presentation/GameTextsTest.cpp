@@ -143,7 +143,6 @@ TEST(GameTextsTest, PlaceholdersAreFilledInOnePass) {
     }
     EXPECT_EQ(out, c.expected) << c.text;
   }
-  EXPECT_EQ(ToUpper("Spectating <size=8>k&m</size> é"), "SPECTATING <SIZE=8>K&M</SIZE> é");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "datastore/ke_DataBase.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/math_extra/Random.h"
+#include "platform/engine/math_extra/EngineRandom.h"
 #include "platform/framework/ke_GameData.h"
 #include "platform/framework/match/ke_EventHub.h"
 #include "platform/framework/match/ke_FirstPersonController.h"
@@ -142,7 +142,7 @@ engine::GameObject* ScriptedMatch::Bot(std::size_t index) const {
 
 void ScriptedMatch::SpawnBots() {
   engine::Engine& engine = GetEngine();
-  auto& random = engine.Statics<engine::Random>();
+  engine::Random& random = engine::RandomOf(engine);
   const auto& pool = ke_GameTexts::Instance().RandomNames;
   std::vector<std::string> names(pool.begin(), pool.end());
   const auto controller = BotController();
