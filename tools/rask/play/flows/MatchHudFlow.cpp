@@ -109,8 +109,9 @@ Flow MatchHudFlow() {
   flow.Then(NoteMusicAtFadeEnd());
   flow.Then(Do("note the music volume", [](PlayerSession& player) {
     engine::GameObject* music = FindActive(player.Engine(), Hud::Music);
-    const float volume = music->GetComponent<engine::AudioSource>()->Volume();
-    player.Note("hud", "music volume " + Fixed(volume) + " at fade end");
+    const auto* source = music != nullptr ? music->GetComponent<engine::AudioSource>() : nullptr;
+    if (source == nullptr) return StepResult::Fail("the match has no music");
+    player.Note("hud", "music volume " + Fixed(source->Volume()) + " at fade end");
     return StepResult::Done();
   }));
   // A bot kills the player: the kill camera, then the count-down.
