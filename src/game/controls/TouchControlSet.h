@@ -1,8 +1,10 @@
 #pragma once
 // The match's on-screen touch controls as the game authors them: object
 // names (the join between the layout editor and every match), default sizes
-// and anchored positions (centre anchors on the screen's canvas). The editor
-// shows the same set, so a saved layout lands where the player put it.
+// and anchored positions (centre anchors on the screen's canvas), clear of
+// the match's other buttons and of the weapon switcher in the bottom right
+// corner. The editor shows the same set, so a saved layout lands where the
+// player put it.
 
 #include <array>
 
@@ -20,9 +22,9 @@ struct TouchControl {
 
 inline constexpr std::array<TouchControl, 4> TouchControls = {{
     {"Joystick", TouchControl::Kind::Stick, {300.0F, 300.0F}, {-700.0F, -280.0F}},
-    {"FireButton", TouchControl::Kind::Button, {200.0F, 200.0F}, {720.0F, -300.0F}},
-    {"JumpButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {520.0F, -420.0F}},
-    {"AimButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {780.0F, -60.0F}},
+    {"FireButton", TouchControl::Kind::Button, {200.0F, 200.0F}, {760.0F, -130.0F}},
+    {"JumpButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {560.0F, -180.0F}},
+    {"AimButton", TouchControl::Kind::Button, {140.0F, 140.0F}, {800.0F, 110.0F}},
 }};
 
 }  // namespace rask

@@ -8,6 +8,7 @@
 #include "analytics/FirebaseLogBehavior.h"
 #include "game/controls/MatchTouchControls.h"
 #include "game/framework/ke_MatchEnd.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchRoom.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -31,6 +32,8 @@ void BuildMatchScene(engine::Engine& engine) {
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
   BuildMatchTouchControls(engine, canvas);
+
+  BuildMatchHud(engine, canvas, room);
 
   // Over everything and blocking presses once it shows: nothing is pressed
   // while the match is being left.

@@ -11,6 +11,7 @@
 #include "game/controls/ControlEditorScene.h"
 #include "game/controls/TouchControlSet.h"
 #include "game/lobby/GameScenesFixture.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UIDriver.h"
@@ -85,7 +86,7 @@ TEST_F(ControlEditorSceneTest, TheSavedLayoutComesUpOnTheNextMatchsControls) {
   ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));
   ASSERT_TRUE(Click(ControlEditorPaths::ResetButton));
   Step();
-  EXPECT_EQ(RectAt(fire).AnchoredPosition(), Vector2(720.0F, -300.0F)) << "Reset shows the defaults";
+  EXPECT_EQ(RectAt(fire).AnchoredPosition(), Vector2(760.0F, -130.0F)) << "Reset shows the defaults";
   BackToLobby();
 
   StartMatch();
@@ -111,6 +112,26 @@ TEST_F(ControlEditorSceneTest, EveryButtonPressOnTheWayIsOneEventWithItsPanel) {
       {"Sliders", "BackButton"},   {"TopBar", "PlayButton"},          {"MatchCanvas", "FireButton"}};
   EXPECT_EQ(Pressed(), expected);
   EXPECT_TRUE(LoggedLine("Event TopBar_PlayButton was logged."));
+}
+
+// A touch control over another button would take that button's presses (or
+// send two analytics events for one press).
+TEST_F(ControlEditorSceneTest, TheMatchsTouchControlsLieClearOfItsOtherButtons) {
+  StartMatch();
+  auto overlap = [](const engine::ui::RectTransform& a, const engine::ui::RectTransform& b) {
+    const auto p = a.GetWorldCorners();
+    const auto q = b.GetWorldCorners();
+    return p[0].x < q[2].x && q[0].x < p[2].x && p[0].y < q[2].y && q[0].y < p[2].y;
+  };
+  const auto buttons = engine->FindObjectsOfType<engine::ui::Button>();
+  for (const TouchControl& control : TouchControls) {
+    const auto& rect = RectAt(MatchPath(control.Name));
+    for (const engine::ui::Button* button : buttons) {
+      engine::GameObject& other = button->GetGameObject();
+      if (other.Name() == control.Name) continue;
+      EXPECT_FALSE(overlap(rect, *engine::ui::GetRect(other))) << control.Name << " covers " << other.Name();
+    }
+  }
 }
 
 }  // namespace

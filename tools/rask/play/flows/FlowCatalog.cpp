@@ -49,6 +49,7 @@ void MainPath(PlayerScript& script, int index, const PlayerAccount& account, con
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
+  if (features.Match) script.Add(MatchHudFlow());
   // Players with an even number (odd index) also try Reset after saving.
   if (features.Match && features.ControlEditor) script.Add(ControlsEditorFlow(index % 2 == 1));
   // Quitting from the lobby without signing out.
