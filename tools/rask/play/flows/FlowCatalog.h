@@ -29,6 +29,7 @@ struct GameFeatures {
   bool Support = false;  // the login scene carries the support panel
   bool Clans = false;    // the lobby's Clans button leads to the clan menu's social windows
   bool Room = false;     // the lobby has the waiting room
+  bool Shop = false;     // the lobby has its Shop button
 };
 
 struct CatalogOptions {
