@@ -123,7 +123,8 @@ TEST(LobbyFlows, PlayersMeetInClansAndAddFriends) {
   config.DataFolder = folder.Value().Path();
   config.Http = net::MakeCurlClient();
   config.RealTime = false;
-  config.Plan = WithFacebookTokens(MakePlanner(std::move(catalog), config.Seed), server.Value()->SocialTokenKey());
+  config.Plan =
+      WithFacebookTokens(MakePlanner(std::move(catalog), config.Seed), server.Value()->SocialTokenKey());
   config.StatusLinePaths = StatusLinePaths();
   TranscriptWriter transcript;
   config.Transcript = &transcript;
