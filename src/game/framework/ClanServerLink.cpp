@@ -40,8 +40,6 @@ std::string Shown(std::string_view body) {
   return text;
 }
 
-// Sends one Clans request; the body when the server answered, else none
-// with out.Message set (and the failure logged).
 using Fields = std::vector<std::pair<std::string_view, std::string>>;
 
 // Built outside the coroutines: a braced list inside a co_await trips the compiler.
@@ -50,6 +48,8 @@ Fields FieldsOf(std::string_view name, std::string value, std::string_view name2
   return Fields{{name, std::move(value)}, {name2, std::move(value2)}};
 }
 
+// Sends one Clans request; the body when the server answered, else none
+// with out.Message set (and the failure logged).
 engine::Task Send(ClanType type, Fields fields, std::optional<std::string>& body, ClanCallResult& out) {
   engine::Engine& engine = engine::Engine::Current();
   ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();

@@ -44,9 +44,7 @@ engine::Task ke_MyClan::RefreshMembers() {
   }
   const std::int32_t clanId = server->OwnClanID();
   if (clanId < 0) {
-    members.clear();
-    ClearRows();
-    if (auto* title = TitleText.Get()) title->SetText("You are in no clan.");
+    ShowNoClan();
     co_return;
   }
   ClanCallResult result;
@@ -57,9 +55,7 @@ engine::Task ke_MyClan::RefreshMembers() {
   }
   // The server may have taken the player out meanwhile (a kick).
   if (server->OwnClanID() < 0) {
-    members.clear();
-    ClearRows();
-    if (auto* title = TitleText.Get()) title->SetText("You are in no clan.");
+    ShowNoClan();
     co_return;
   }
   members = std::move(result.Members);
@@ -111,6 +107,12 @@ engine::Task ke_MyClan::RunOperation(Operation operation, ke_ClanMember member) 
 }
 
 void ke_MyClan::ClearRows() { rows.Clear(GetEngine()); }
+
+void ke_MyClan::ShowNoClan() {
+  members.clear();
+  ClearRows();
+  if (auto* title = TitleText.Get()) title->SetText(NoClanText);
+}
 
 void ke_MyClan::ShowRows() {
   ClearRows();

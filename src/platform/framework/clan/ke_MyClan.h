@@ -35,6 +35,9 @@ class IClanMemberRow {
 
 class ke_MyClan : public engine::Component {
  public:
+  // The title while the player is in no clan.
+  static constexpr const char* NoClanText = "You are in no clan.";
+
   // ---- set by the scene ----
   engine::Ref<engine::ui::Text> TitleText;
   engine::Ref<engine::ui::Text> MessageText;
@@ -67,6 +70,7 @@ class ke_MyClan : public engine::Component {
   engine::Task RunOperation(Operation operation, ke_ClanMember member);
   void ShowRows();
   void ClearRows();
+  void ShowNoClan();
   void ShowMessage(std::string text);
 
   std::vector<ke_ClanMember> members;

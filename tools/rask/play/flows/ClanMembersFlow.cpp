@@ -201,7 +201,7 @@ void JoinerSteps(Flow& flow, const std::shared_ptr<SocialBoard>& board, std::siz
                   [meeting](PlayerSession& player) {
                     ke_MyClan* window = OwnClanWindow(player);
                     if (window == nullptr) return false;
-                    const bool none = TextAt(player.Engine(), Paths::MyClanMembers) == "You are in no clan.";
+                    const bool none = TextAt(player.Engine(), Paths::MyClanMembers) == ke_MyClan::NoClanText;
                     if (window->Rows().empty() && !none) return false;
                     // The clan this player made: leaving it, its last member, ends it.
                     *meeting->LeavesOwn = !none;
@@ -211,7 +211,7 @@ void JoinerSteps(Flow& flow, const std::shared_ptr<SocialBoard>& board, std::siz
   then(meeting->LeavesOwn, Press(Paths::LeaveButton));
   then(meeting->LeavesOwn, WaitForText(Paths::ConfirmQuestion, "Leave your clan?"));
   then(meeting->LeavesOwn, Press(Paths::ConfirmYes));
-  then(meeting->LeavesOwn, WaitForText(Paths::MyClanMembers, "You are in no clan.", login::ServerWait));
+  then(meeting->LeavesOwn, WaitForText(Paths::MyClanMembers, ke_MyClan::NoClanText, login::ServerWait));
   then(joins, Press(Paths::CloseMyClan));
   then(joins, WaitUntil(
                   "the leader's clan posted",
