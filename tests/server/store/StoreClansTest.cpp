@@ -244,6 +244,28 @@ TEST_F(StoreTest, ConcurrentJoinsAndLeavesKeepOneLeader) {
   EXPECT_EQ(found->Members, static_cast<std::int32_t>(stayed));
 }
 
+TEST_F(StoreTest, ConcurrentJoinsStopAtTheLimit) {
+  const auto founder = MakeAccount("founder");
+  const auto clan = store->CreateClan(founder, "Small", "", 0).Value().ClanId;
+  std::vector<std::int32_t> players;
+  for (int i = 0; i < 32; ++i) players.push_back(MakeAccount("rush" + std::to_string(i)));
+  auto other = Open();
+  std::atomic<int> joined{0}, full{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 32; ++i) {
+    threads.emplace_back([&, i] {
+      Store& s = (i % 2 == 0) ? *store : *other;
+      auto result = s.JoinClan(players[static_cast<std::size_t>(i)], clan, 10);
+      if (result && result.Value().Outcome == ClanOutcome::Done) ++joined;
+      if (result && result.Value().Outcome == ClanOutcome::Full) ++full;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(joined.load(), 9);  // the founder holds the tenth place
+  EXPECT_EQ(full.load(), 23);
+  EXPECT_EQ(store->ClanMembers(clan).Value().size(), 10U);
+}
+
 TEST_F(StoreTest, ClanSearchIsLiteralAndTopClansByScore) {
   const char* names[] = {"Alpha 50%", "alpha_one", "Beta", "ALPHA"};
   std::vector<std::int32_t> clans;
