@@ -44,9 +44,9 @@ class ClanServerLinkTest : public DataStoreTest {
     return object;
   }
 
-  // Rows that only carry a label, so the test sees what each row was given.
-  engine::Prefab LabelRow(engine::GameObject& list) {
-    return engine::Prefab("Row", [this, &list](engine::Engine& e) -> engine::GameObject& {
+  // Result rows with a name and a join button, as the search fills them.
+  static engine::Prefab LabelRow(engine::GameObject& list) {
+    return engine::Prefab("Row", [&list](engine::Engine& e) -> engine::GameObject& {
       engine::GameObject& row = engine::ui::CreateUIObject(e, "Row", list);
       auto& result = row.AddComponent<ke_ClanSearchResult>();
       result.NameText = &engine::ui::CreateUIObject(e, "Name", row).AddComponent<engine::ui::Text>();
