@@ -58,6 +58,7 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   }
   if (features.Room) script.Add(FriendsFlow(board, place));
   if (features.Match) script.Add(MatchFlow(3, 1));
+  if (features.Match) script.Add(MatchHudFlow());
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
   // Written under the new nick, and read back after the sign-in below: the

@@ -79,6 +79,12 @@ Flow ShopBrowseFlow();
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
+// "match-hud": Play in the lobby and the scripted match as the player sees
+// it: the spawn notice, the touch switcher's icons, the camera's roll and
+// level, the pick-up prompt, the music at the end of its fade, a bot's kill
+// with the kill camera and the respawn count-down, the respawn, and the end
+// of the match with its saves.
+Flow MatchHudFlow();
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
