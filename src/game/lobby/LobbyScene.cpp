@@ -3,6 +3,7 @@
 #include "game/lobby/LobbyScene.h"
 
 #include "game/framework/LobbyStoreLink.h"
+#include "game/lobby/WeaponWindows.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -122,6 +123,7 @@ void BuildLobbyScene(Engine& engine) {
   BuildTopBar(engine, canvas, lobby, profile);
   BuildProfile(engine, profile);
   BuildRanking(engine, canvas);
+  BuildWeaponWindows(engine, canvas);
 }
 
 Status RegisterLobbyScene(Engine& engine, std::string name) {
