@@ -39,9 +39,9 @@ class ClassCustomizationTest : public DataStoreTest {
 TEST_F(ClassCustomizationTest, ASlotListsTheClassWeaponsSwitchedOnOfItsTypes) {
   screen->GetGameObject().SetActive(true);
   EXPECT_EQ(Allowed(3, 0), (std::vector<std::string>{"M16A4", "AWP"})) << "recon primaries";
-  EXPECT_EQ(Allowed(0, 1), (std::vector<std::string>{"P92", "Marshal", "ASP Pistol"}));
+  EXPECT_EQ(Allowed(0, 1), (std::vector<std::string>{"P92", "Marshal", "ASP Pistol", "Vz. 50"}));
   screen->Classes[0].AllWeapons[1].isEnabled = false;  // P92 off for assault
-  EXPECT_EQ(Allowed(0, 1), (std::vector<std::string>{"Marshal", "ASP Pistol"}));
+  EXPECT_EQ(Allowed(0, 1), (std::vector<std::string>{"Marshal", "ASP Pistol", "Vz. 50"}));
   EXPECT_TRUE(Allowed(4, 0).empty());
   EXPECT_TRUE(Allowed(0, 9).empty());
 }

@@ -43,7 +43,14 @@ TEST(WeaponList, ShippedListHasTheGamesWeapons) {
                                           "AXE",
                                           "M67 GRENADE",
                                           "ASP PISTOL",
-                                          "AWP"};
+                                          "VZ. 50",
+                                          "KATTA",
+                                          "NAVY KNIFE",
+                                          "S1897",
+                                          "AWP",
+                                          "TOMMYGUN",
+                                          "KRATOS AXE",
+                                          "M203 GRENADE GUN"};
   std::set<std::string> names;
   for (const ke_GunInfo& gun : list.Value()) {
     names.insert(Upper(gun.Name));

@@ -45,6 +45,7 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
     return;
   }
   script.Add(ProfileNickFlow(account));
+  if (features.Shop) script.Add(ShopBrowseFlow());
   if (features.Match) {
     // Dressed in the lobby, seen in the match, where the scope is tried.
     script.Add(CustomizeFlow());
@@ -188,6 +189,7 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
   if (scratch.GetScenes().LoadScene(MainMenuSceneIndex)) {
     scratch.Step(0.0F);
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
+    features.Shop = FindActive(scratch, LobbyScenePaths::ShopButton) != nullptr;
   }
   return features;
 }
