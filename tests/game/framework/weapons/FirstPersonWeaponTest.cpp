@@ -45,6 +45,21 @@ TEST_F(FirstPersonWeaponTest, TheSelectionDressesTheGunTheSameAtEveryDraw) {
   EXPECT_FLOAT_EQ(parts.Gun->AimZoom, 45.0F);
 }
 
+TEST_F(FirstPersonWeaponTest, AnUnscopedGunEasesTheViewToItsAimZoomAndBack) {
+  const WeaponModelParts parts = Build("HK-416");
+  parts.Model->Show({0, 0, 0, 0, 0});
+  parts.Gun->SetAiming(true);
+  StepSeconds(1.0);
+  EXPECT_FLOAT_EQ(playerCamera->FieldOfView(), 45.0F);
+  parts.Gun->SetAiming(false);
+  Step();
+  parts.Gun->SetAiming(true);  // again before the view is back
+  Step();
+  parts.Gun->SetAiming(false);
+  StepSeconds(1.0);
+  EXPECT_FLOAT_EQ(playerCamera->FieldOfView(), 60.0F);
+}
+
 TEST_F(FirstPersonWeaponTest, AScopelessGunWithAScopeWeaponWarns) {
   const WeaponModelParts parts = Build("HK-416");
   EXPECT_EQ(parts.ScopeWeapon, nullptr);
