@@ -7,18 +7,19 @@ namespace {
 constexpr float FireSoundSeconds = 0.4F;
 }  // namespace
 
-void ke_AttachmentGunModifier::Configure(const GunModifierSpec& spec) {
-  OverrideAimPosition = spec.OverrideAimPosition;
-  disableScope = spec.disableScope;
-  AimPosition = spec.AimPosition;
-  extraZoom = spec.extraZoom;
-  OverrdieFireSound = spec.OverrdieFireSound;
-  FireSound = spec.FireSound.empty() ? nullptr
-                                     : std::make_shared<engine::AudioClip>(spec.FireSound, FireSoundSeconds);
-  extraDamage = spec.extraDamage;
-  extraSpread = spec.extraSpread;
-  AddBullets = spec.AddBullets;
-  ExtraBullets = spec.ExtraBullets;
+void ke_AttachmentGunModifier::Configure(const GunModifierSettings& authored) {
+  OverrideAimPosition = authored.OverrideAimPosition;
+  disableScope = authored.disableScope;
+  AimPosition = authored.AimPosition;
+  extraZoom = authored.extraZoom;
+  OverrdieFireSound = authored.OverrdieFireSound;
+  FireSound = authored.FireSound.empty()
+                  ? nullptr
+                  : std::make_shared<engine::AudioClip>(authored.FireSound, FireSoundSeconds);
+  extraDamage = authored.extraDamage;
+  extraSpread = authored.extraSpread;
+  AddBullets = authored.AddBullets;
+  ExtraBullets = authored.ExtraBullets;
 }
 
 void ke_AttachmentGunModifier::OnEnable() {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "customization/WeaponModelSpec.h"
+#include "customization/WeaponModelSettings.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Vector.h"
@@ -33,8 +33,8 @@ class ke_AttachmentGunModifier : public engine::Component {
   std::int32_t ExtraBullets = 0;
   engine::Ref<ke_FirstPersonGun> m_Gun;
 
-  // The authored values of spec, with the fire sound clip named there.
-  void Configure(const GunModifierSpec& spec);
+  // Takes the authored values, with the fire sound clip they name.
+  void Configure(const GunModifierSettings& authored);
 
  protected:
   void OnEnable() override;

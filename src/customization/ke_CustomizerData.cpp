@@ -46,22 +46,22 @@ engine::Vector3 VectorField(const json& object, std::string_view key) {
   return {xyz[0], xyz[1], xyz[2]};
 }
 
-GunModifierSpec ReadModifier(const json& m) {
-  GunModifierSpec spec;
-  spec.OverrideAimPosition = JsonField(m, "OverrideAimPosition", false);
-  spec.disableScope = JsonField(m, "disableScope", false);
-  spec.AimPosition = VectorField(m, "AimPosition");
-  spec.extraZoom = JsonField<std::int32_t>(m, "extraZoom", 0);
-  spec.OverrdieFireSound = JsonField(m, "OverrdieFireSound", false);
-  spec.FireSound = JsonField(m, "FireSound", "");
-  spec.extraDamage = JsonField<std::int32_t>(m, "extraDamage", 0);
-  spec.extraSpread = JsonField(m, "extraSpread", 0.0F);
-  spec.AddBullets = JsonField(m, "AddBullets", false);
-  spec.ExtraBullets = JsonField<std::int32_t>(m, "ExtraBullets", 0);
-  return spec;
+GunModifierSettings ReadModifier(const json& m) {
+  GunModifierSettings authored;
+  authored.OverrideAimPosition = JsonField(m, "OverrideAimPosition", false);
+  authored.disableScope = JsonField(m, "disableScope", false);
+  authored.AimPosition = VectorField(m, "AimPosition");
+  authored.extraZoom = JsonField<std::int32_t>(m, "extraZoom", 0);
+  authored.OverrdieFireSound = JsonField(m, "OverrdieFireSound", false);
+  authored.FireSound = JsonField(m, "FireSound", "");
+  authored.extraDamage = JsonField<std::int32_t>(m, "extraDamage", 0);
+  authored.extraSpread = JsonField(m, "extraSpread", 0.0F);
+  authored.AddBullets = JsonField(m, "AddBullets", false);
+  authored.ExtraBullets = JsonField<std::int32_t>(m, "ExtraBullets", 0);
+  return authored;
 }
 
-void ReadWeapon(const json& entry, CustomizerInfo& info, WeaponModelSpec& model) {
+void ReadWeapon(const json& entry, CustomizerInfo& info, WeaponModelSettings& model) {
   info.WeaponName = JsonField(entry, "WeaponName", "");
   info.GunID = JsonField<std::int32_t>(entry, "GunID", 0);
   const json gun = entry.is_object() ? entry.value("Gun", json::object()) : json::object();
@@ -83,7 +83,7 @@ void ReadWeapon(const json& entry, CustomizerInfo& info, WeaponModelSpec& model)
       attach.ID = JsonField<std::int32_t>(item, "ID", 0);
       attach.Description = JsonField(item, "Description", "");
       info.Attachments.OfKind(kind).push_back(std::move(attach));
-      std::optional<GunModifierSpec> modifier;
+      std::optional<GunModifierSettings> modifier;
       if (item.is_object() && item.contains("Modifier") && item["Modifier"].is_object()) {
         modifier = ReadModifier(item["Modifier"]);
       }
@@ -178,7 +178,7 @@ CustomizerInfo* ke_CustomizerData::GetWeapon(std::string_view weaponName) {
   return it == Weapons.end() ? nullptr : &*it;
 }
 
-const WeaponModelSpec* ke_CustomizerData::GetModel(std::string_view weaponName) const {
+const WeaponModelSettings* ke_CustomizerData::GetModel(std::string_view weaponName) const {
   for (std::size_t i = 0; i < Weapons.size() && i < Models.size(); ++i) {
     if (Weapons[i].WeaponName == weaponName) return &Models[i];
   }

@@ -30,7 +30,7 @@
 
 #include "customization/CustomizerInfo.h"
 #include "customization/GlobalCamo.h"
-#include "customization/WeaponModelSpec.h"
+#include "customization/WeaponModelSettings.h"
 #include "customization/ke_AttachType.h"
 #include "platform/common/Result.h"
 #include "platform/engine/Engine.h"
@@ -56,11 +56,11 @@ class ke_CustomizerData {
   std::vector<CustomizerInfo> Weapons;
   std::vector<GlobalCamo> GlobalCamos;
   // Parallel to Weapons.
-  std::vector<WeaponModelSpec> Models;
+  std::vector<WeaponModelSettings> Models;
 
   // The first weapon record with that name; none otherwise.
   CustomizerInfo* GetWeapon(std::string_view weaponName);
-  const WeaponModelSpec* GetModel(std::string_view weaponName) const;
+  const WeaponModelSettings* GetModel(std::string_view weaponName) const;
   // Global camouflage `index`; none outside the list.
   GlobalCamo* GetGlobalCamo(std::int32_t index);
 

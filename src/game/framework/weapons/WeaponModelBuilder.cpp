@@ -52,8 +52,8 @@ WeaponModelParts BuildWeaponModel(engine::Engine& engine, std::string_view weapo
   parts.Root = &engine.CreateGameObject(std::string(weapon), parent);
   ke_CustomizerData* data = ke_CustomizerData::Instance();
   const CustomizerInfo* info = data != nullptr ? data->GetWeapon(weapon) : nullptr;
-  const WeaponModelSpec* spec = data != nullptr ? data->GetModel(weapon) : nullptr;
-  if (info == nullptr || spec == nullptr) {
+  const WeaponModelSettings* authored = data != nullptr ? data->GetModel(weapon) : nullptr;
+  if (info == nullptr || authored == nullptr) {
     engine.GetLog().Warning("No customizer record of \"" + std::string(weapon) + "\"; its model is bare.");
   }
 
@@ -70,14 +70,14 @@ WeaponModelParts BuildWeaponModel(engine::Engine& engine, std::string_view weapo
     gun.GunName = std::string(weapon);
     gun.PlayerCamera = playerCamera;
     if (info != nullptr) gun.GunID = info->GunID;
-    if (spec != nullptr) {
-      gun.BulletsPerMagazine = spec->BulletsPerMagazine;
-      gun.AimZoom = spec->AimZoom;
-      gun.Spread = spec->Spread;
-      gun.AimPosition = spec->AimPosition;
-      if (!spec->FireSound.empty())
-        gun.FireSound = std::make_shared<engine::AudioClip>(spec->FireSound, FireSoundSeconds);
-      if (spec->SniperScope) parts.Root->AddComponent<ke_SniperScopeOverlay>();
+    if (authored != nullptr) {
+      gun.BulletsPerMagazine = authored->BulletsPerMagazine;
+      gun.AimZoom = authored->AimZoom;
+      gun.Spread = authored->Spread;
+      gun.AimPosition = authored->AimPosition;
+      if (!authored->FireSound.empty())
+        gun.FireSound = std::make_shared<engine::AudioClip>(authored->FireSound, FireSoundSeconds);
+      if (authored->SniperScope) parts.Root->AddComponent<ke_SniperScopeOverlay>();
     }
     parts.Gun = &gun;
   }
@@ -105,8 +105,8 @@ WeaponModelParts BuildWeaponModel(engine::Engine& engine, std::string_view weapo
       entry.ID = static_cast<std::int32_t>(position);
       entry.Model = &model;
       attachments.OfKind(kind).push_back(std::move(entry));
-      if (!firstPerson || spec == nullptr) continue;
-      const auto& modifiers = spec->Modifiers[kind];
+      if (!firstPerson || authored == nullptr) continue;
+      const auto& modifiers = authored->Modifiers[kind];
       if (position < modifiers.size() && modifiers[position]) {
         auto& modifier = model.AddComponent<ke_AttachmentGunModifier>();
         modifier.Configure(*modifiers[position]);
@@ -121,7 +121,7 @@ WeaponModelParts BuildWeaponModel(engine::Engine& engine, std::string_view weapo
   shown.CamoRender = &camo;
   parts.Model = &shown;
 
-  if (firstPerson && spec != nullptr && spec->SniperScope) BuildScope(engine, parts, playerCamera);
+  if (firstPerson && authored != nullptr && authored->SniperScope) BuildScope(engine, parts, playerCamera);
   return parts;
 }
 

@@ -15,7 +15,7 @@
 namespace rask {
 
 // The authored values of a ke_AttachmentGunModifier (all but its gun).
-struct GunModifierSpec {
+struct GunModifierSettings {
   bool OverrideAimPosition = false;
   bool disableScope = false;
   engine::Vector3 AimPosition;
@@ -29,7 +29,7 @@ struct GunModifierSpec {
   std::int32_t ExtraBullets = 0;
 };
 
-struct WeaponModelSpec {
+struct WeaponModelSettings {
   std::int32_t BulletsPerMagazine = 30;
   float AimZoom = 45.0F;
   float Spread = 1.0F;
@@ -39,7 +39,7 @@ struct WeaponModelSpec {
   bool SniperScope = false;
   // Per kind, per position in the weapon's list of that kind: the modifier
   // of that attachment's model, or none for a model without one.
-  std::array<std::vector<std::optional<GunModifierSpec>>, AttachmentKindCount> Modifiers;
+  std::array<std::vector<std::optional<GunModifierSettings>>, AttachmentKindCount> Modifiers;
 };
 
 }  // namespace rask
