@@ -5,6 +5,7 @@
 
 #include "customization/CustomizerAttachments.h"
 #include "customization/CustomizerFixture.h"
+#include "customization/ke_AttachmentsPositions.h"
 
 namespace rask::testing {
 namespace {
@@ -88,6 +89,26 @@ TEST_F(AttachmentsTest, AttachmentInfoComesFromTheWeaponRecordByPosition) {
   attachments->GetAttachmentInfo("Shotgun");
   EXPECT_EQ(attachments->Magazines[1].Info.Name, "M0") << "an unknown weapon changes nothing";
   EXPECT_TRUE(Warned("No customizer record of \"Shotgun\""));
+}
+
+TEST(AttachmentsPositions, InitStoresTheRestingPlaceOfEachRootThatIsSet) {
+  engine::Engine engine;
+  engine::Engine::Scope scope(engine);
+  engine::GameObject& model = engine.CreateGameObject("Model");
+  auto& positions = model.AddComponent<ke_AttachmentsPositions>();
+  engine::GameObject& barrel = engine.CreateGameObject("Barrel", &model);
+  barrel.GetTransform().SetLocalPosition({0.0F, 0.0F, 0.5F});
+  engine::GameObject& feeder = engine.CreateGameObject("Feeder", &model);
+  feeder.GetTransform().SetLocalPosition({0.0F, -0.2F, 0.0F});
+  model.GetTransform().SetPosition({10.0F, 0.0F, 0.0F});  // local, not world, positions count
+  positions.BarrelRoot = &barrel;
+  positions.FeederRoot = &feeder;
+  positions.defaultPositions[1] = {9.0F, 9.0F, 9.0F};
+  positions.Init();
+  EXPECT_FLOAT_EQ(positions.defaultPositions[0].z, 0.5F);
+  EXPECT_FLOAT_EQ(positions.defaultPositions[1].x, 9.0F) << "no optics root: the entry stays";
+  EXPECT_FLOAT_EQ(positions.defaultPositions[2].y, -0.2F);
+  EXPECT_FLOAT_EQ(positions.defaultPositions[3].x, 0.0F);
 }
 
 TEST(CustomizerModelInfo, SetInfoCopiesNameIdAndInfo) {
