@@ -1,9 +1,10 @@
 #pragma once
-// The local player's weapons in a match: the weapon the player chose (the
-// primary of the class played, else the default), dressed with its saved
-// attachments and camouflage, and the scoped sniper rifle beside it. One is
-// drawn at a time; the player switches between them and aims the drawn one.
-// A weapon line and a scope line tell what the player's gun and scope show.
+// The local player's first-person weapons in a match: on the player's
+// weapons object, beside the framework's gun manager, one first-person model
+// per gun the manager carries, each dressed with its saved attachments and
+// camouflage; the gun the manager has in hand is the one drawn. The player
+// aims the drawn gun. MatchWeaponsHud shows their lines and takes the
+// presses.
 
 #include <string>
 #include <vector>
@@ -12,38 +13,43 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/engine/world/Camera.h"
+#include "platform/framework/match/ke_GunManager.h"
 
 namespace rask {
 
 class LocalPlayerWeapons : public engine::Component {
  public:
-  // ---- set by the scene ----
+  // ---- set by whoever spawns the player ----
+  engine::Ref<ke_GunManager> Guns;
   engine::Ref<engine::Camera> PlayerCamera;
-  engine::Ref<engine::GameObject> WeaponsRoot;
-  engine::Ref<engine::ui::Text> WeaponText;
-  engine::Ref<engine::ui::Text> ScopeText;
-  engine::Ref<engine::ui::Image> Vignette;
+
+  // The guns the match starts with: the one the player chose, the scoped
+  // rifle, then the first weapons of the list up to `count` in all.
+  static std::vector<std::int32_t> StartingGuns(std::size_t count);
 
   const std::vector<WeaponModelParts>& Weapons() const { return weapons; }
-  // The drawn weapon; none before the first frame.
+  // The drawn weapon; none when the manager carries nothing.
   const WeaponModelParts* Drawn() const;
-
+  // The next gun of the manager in hand.
   void SwitchWeapon();
   // Aims the drawn gun, or lowers it when it aims.
   void ToggleAim();
+  // Where the scopes draw their vignette.
+  void UseVignette(const engine::Ref<engine::ui::Image>& image);
 
   // "HK-416 | Bullets 40 | Aim zoom 40 | Spread 1.6 | Extra damage 0 |
   //  Camouflage Camos/Urban_HK416 | Attachments Red Dot, ..."
   static std::string Describe(const WeaponModelParts& weapon);
+  // "Scope camera on | render-texture lens shown", "Scope resting | ordinary
+  // lens shown" or "No scope".
+  static std::string DescribeScope(const WeaponModelParts& weapon);
 
  protected:
   void Awake() override;
-  void LateUpdate() override;
+  void Update() override;
 
  private:
-  void Add(const std::string& weapon);
   void Draw(std::size_t index);
 
   std::vector<WeaponModelParts> weapons;

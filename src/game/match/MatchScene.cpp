@@ -5,8 +5,9 @@
 #include <string>
 
 #include "game/framework/ke_MatchEnd.h"
-#include "game/match/LocalPlayerWeapons.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchRoom.h"
+#include "game/match/MatchWeaponsHud.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UIFactory.h"
@@ -15,24 +16,19 @@ namespace rask {
 
 namespace {
 
-// The local player's view and weapons, their lines and buttons.
-void BuildLocalPlayerWeapons(engine::Engine& engine, engine::GameObject& canvas) {
-  engine::GameObject& player = engine.CreateGameObject("LocalPlayer");
-  engine::GameObject& view = engine.CreateGameObject("PlayerCamera", &player);
-  view.SetTag("MainCamera");
-  auto& camera = view.AddComponent<engine::Camera>();
-  auto& weapons = player.AddComponent<LocalPlayerWeapons>();
-  weapons.PlayerCamera = &camera;
-  weapons.WeaponsRoot = &engine.CreateGameObject("Weapons", &view);
-  weapons.WeaponText = &scene::Label(engine, "WeaponLine", canvas, {0.0F, 400.0F}, {}, {1800.0F, 48.0F});
-  weapons.ScopeText = &scene::Label(engine, "ScopeLine", canvas, {0.0F, 340.0F}, {}, {1200.0F, 48.0F});
+// The local player's weapon lines and buttons; the weapons themselves come
+// with the player when it spawns.
+void BuildWeaponsHud(engine::Engine& engine, engine::GameObject& canvas) {
+  auto& hud = canvas.AddComponent<MatchWeaponsHud>();
+  hud.WeaponText = &scene::Label(engine, "WeaponLine", canvas, {0.0F, -440.0F}, {}, {1000.0F, 40.0F});
+  hud.ScopeText = &scene::Label(engine, "ScopeLine", canvas, {0.0F, -490.0F}, {}, {1000.0F, 40.0F});
   engine::ui::Image& vignette = scene::Cover(engine, "Vignette", canvas, {1920.0F, 1080.0F}, false);
   vignette.GetGameObject().SetActive(false);
-  weapons.Vignette = &vignette;
+  hud.Vignette = &vignette;
   scene::Button(engine, "SwitchWeaponButton", canvas, {-400.0F, -200.0F}, "Switch weapon",
-                scene::Call(weapons, &LocalPlayerWeapons::SwitchWeapon));
+                scene::Call(hud, &MatchWeaponsHud::SwitchWeapon));
   scene::Button(engine, "AimButton", canvas, {400.0F, -200.0F}, "Aim",
-                scene::Call(weapons, &LocalPlayerWeapons::ToggleAim));
+                scene::Call(hud, &MatchWeaponsHud::ToggleAim));
 }
 
 }  // namespace
@@ -50,7 +46,9 @@ void BuildMatchScene(engine::Engine& engine) {
                 scene::Call(room, &MatchRoom::EndMatch));
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
-  BuildLocalPlayerWeapons(engine, canvas);
+  BuildWeaponsHud(engine, canvas);
+
+  BuildMatchHud(engine, canvas, room);
 
   // Over everything and blocking presses once it shows: nothing is pressed
   // while the match is being left.

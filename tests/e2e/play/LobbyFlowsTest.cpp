@@ -71,7 +71,8 @@ TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
 
   EXPECT_EQ(outcome.Summary.PlayersSucceeded, 5) << SummaryTable(outcome.Summary, outcome.Metrics);
   EXPECT_EQ(outcome.Summary.ExitStatus, 0);
-  for (const char* flow : {"profile-nick", "match", "password-change", "sign-out", "sign-in-new-password"}) {
+  for (const char* flow :
+       {"profile-nick", "match", "match-hud", "password-change", "sign-out", "sign-in-new-password"}) {
     ASSERT_TRUE(outcome.Metrics.Flows().count(flow)) << flow;
     EXPECT_GE(outcome.Metrics.Flows().at(flow).Completed, 1U) << flow;
   }
@@ -81,12 +82,26 @@ TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
   // Each match lasted long enough on the game's clock to save its play time,
   // however fast the run stepped its frames.
   const auto& kinds = outcome.Metrics.Scripts().at("ke_DataBase").Kinds;
-  const std::size_t matches = outcome.Metrics.Flows().at("match").Completed;
+  const std::size_t matches =
+      outcome.Metrics.Flows().at("match").Completed + outcome.Metrics.Flows().at("match-hud").Completed;
   ASSERT_TRUE(kinds.count("typ 3")) << "no play time was saved";
   EXPECT_EQ(kinds.at("typ 3").Answered, matches);
   bool sawMatch = false;
-  for (const auto& entry : transcript.Entries()) sawMatch = sawMatch || entry.Text == "Match (4)";
+  bool sawKillCam = false;
+  bool sawRespawnCount = false;
+  std::size_t hudNotes = 0;
+  for (const auto& entry : transcript.Entries()) {
+    sawMatch = sawMatch || entry.Text == "Match (4)";
+    sawKillCam = sawKillCam ||
+                 entry.Text.rfind("MatchCanvas/KillCamUI/Spectating: <size=8>SPECTATING:</size>", 0) == 0;
+    sawRespawnCount = sawRespawnCount || entry.Text == "MatchCanvas/Notice: RESPAWN IN: 3";
+    if (entry.Kind == "hud") ++hudNotes;
+  }
   EXPECT_TRUE(sawMatch);
+  EXPECT_TRUE(sawKillCam);
+  EXPECT_TRUE(sawRespawnCount);
+  // Four icons, the roll, the level view and the music's volume.
+  EXPECT_EQ(hudNotes, 7U);
   if (HasFailure() || std::getenv("RASK_PLAY_SHOW_TRANSCRIPT") != nullptr) {
     for (const auto& entry : transcript.Entries())
       std::printf("%s\n", TranscriptWriter::Format(entry).c_str());

@@ -17,7 +17,6 @@
 #include "game/Scenes.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/WeaponWindows.h"
-#include "game/match/LocalPlayerWeapons.h"
 #include "game/match/MatchScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/HttpClient.h"
@@ -148,8 +147,8 @@ TEST_F(WeaponsE2e, ASavedLoadoutIsStoredAndComesBackAtTheNextSignIn) {
   // The class played carries its primary into the match.
   Click(Paths::ClassesClose);
   Click(LobbyScenePaths::PlayButton);
-  ASSERT_TRUE(WaitFor([&] { return Shown(MatchScenePaths::WeaponLine); }));
-  Settle();
+  // The player spawns a moment into the match, with the weapon in hand.
+  ASSERT_TRUE(WaitFor([&] { return Text(MatchScenePaths::WeaponLine).find(" | ") != std::string::npos; }));
   EXPECT_EQ(Text(MatchScenePaths::WeaponLine).rfind("AWP |", 0), 0U) << Text(MatchScenePaths::WeaponLine);
 }
 
@@ -169,8 +168,7 @@ TEST_F(WeaponsE2e, ACamouflageBoughtWithCoinsIsOnTheRecordAndOnTheMatchGun) {
 
   Click(Paths::CustomizerClose);
   Click(LobbyScenePaths::PlayButton);
-  ASSERT_TRUE(WaitFor([&] { return Shown(MatchScenePaths::WeaponLine); }));
-  Settle();
+  ASSERT_TRUE(WaitFor([&] { return Text(MatchScenePaths::WeaponLine).find(" | ") != std::string::npos; }));
   EXPECT_NE(Text(MatchScenePaths::WeaponLine).find("Camouflage Camos/Urban_HK416"), std::string::npos)
       << Text(MatchScenePaths::WeaponLine);
 }

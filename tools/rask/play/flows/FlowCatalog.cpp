@@ -55,6 +55,7 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
+  if (features.Match) script.Add(MatchHudFlow());
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
   // Written under the new nick, and read back after the sign-in below: the

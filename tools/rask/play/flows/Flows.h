@@ -68,6 +68,12 @@ Flow ShopBrowseFlow();
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
+// "match-hud": Play in the lobby and the scripted match as the player sees
+// it: the spawn notice, the touch switcher's icons, the camera's roll and
+// level, the pick-up prompt, the music at the end of its fade, a bot's kill
+// with the kill camera and the respawn count-down, the respawn, and the end
+// of the match with its saves.
+Flow MatchHudFlow();
 // "customize": the lobby's customizer dresses the player's weapon (a red
 // dot, an extended magazine, a camouflage bought with coins when they
 // suffice, else a free one); the next match's gun shows them. Ends in the match.
