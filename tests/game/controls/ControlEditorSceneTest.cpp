@@ -70,7 +70,7 @@ TEST_F(ControlEditorSceneTest, TheSavedLayoutComesUpOnTheNextMatchsControls) {
                   width - 100.0F);
   const Vector2 dropped = RectAt(fire).AnchoredPosition();
 
-  ASSERT_TRUE(Click(EditorControlPath("AimButton")));
+  ASSERT_TRUE(Click(EditorControlPath("CrouchButton")));
   ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));          // the middle of 0.5..2
   ASSERT_TRUE(Click(ControlEditorPaths::TransparencySlider));  // the middle of 0.1..1
   Step();
@@ -86,22 +86,22 @@ TEST_F(ControlEditorSceneTest, TheSavedLayoutComesUpOnTheNextMatchsControls) {
   ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));
   ASSERT_TRUE(Click(ControlEditorPaths::ResetButton));
   Step();
-  EXPECT_EQ(RectAt(fire).AnchoredPosition(), Vector2(760.0F, -130.0F)) << "Reset shows the defaults";
+  EXPECT_EQ(RectAt(fire).AnchoredPosition(), Vector2(800.0F, -140.0F)) << "Reset shows the defaults";
   BackToLobby();
 
   StartMatch();
   EXPECT_EQ(RectAt(MatchPath("FireButton")).AnchoredPosition(), dropped);
-  EXPECT_EQ(RectAt(MatchPath("AimButton")).SizeDelta(), Vector2(175.0F, 175.0F));
-  EXPECT_NEAR(AlphaAt(MatchPath("AimButton")), 0.55F, 1e-5F);
+  EXPECT_EQ(RectAt(MatchPath("CrouchButton")).SizeDelta(), Vector2(175.0F, 175.0F));
+  EXPECT_NEAR(AlphaAt(MatchPath("CrouchButton")), 0.55F, 1e-5F);
   EXPECT_EQ(RectAt(MatchPath("JumpButton")).SizeDelta(), Vector2(140.0F, 140.0F));
-  EXPECT_EQ(RectAt(MatchPath("Joystick")).AnchoredPosition(), Vector2(-700.0F, -280.0F));
+  EXPECT_EQ(RectAt(MatchPath("Joystick")).AnchoredPosition(), Vector2(-750.0F, -300.0F));
 }
 
 TEST_F(ControlEditorSceneTest, EveryButtonPressOnTheWayIsOneEventWithItsPanel) {
   ASSERT_TRUE(Click(LobbyScenePaths::ProfileButton));
   OpenEditor();
   // Dragging a control and setting a slider press no button.
-  ASSERT_TRUE(Click(EditorControlPath("AimButton")));
+  ASSERT_TRUE(Click(EditorControlPath("CrouchButton")));
   ASSERT_TRUE(Click(ControlEditorPaths::SizeSlider));
   ASSERT_TRUE(Click(ControlEditorPaths::SaveButton));
   BackToLobby();
@@ -115,8 +115,9 @@ TEST_F(ControlEditorSceneTest, EveryButtonPressOnTheWayIsOneEventWithItsPanel) {
 }
 
 // A touch control over another button would take that button's presses (or
-// send two analytics events for one press).
-TEST_F(ControlEditorSceneTest, TheMatchsTouchControlsLieClearOfItsOtherButtons) {
+// send two analytics events for one press); one named like another object of
+// the canvas would be found, saved and pressed in its place.
+TEST_F(ControlEditorSceneTest, TheMatchsTouchControlsLieClearOfItsOtherButtonsAndAreNamedApart) {
   StartMatch();
   auto overlap = [](const engine::ui::RectTransform& a, const engine::ui::RectTransform& b) {
     const auto p = a.GetWorldCorners();
@@ -125,10 +126,19 @@ TEST_F(ControlEditorSceneTest, TheMatchsTouchControlsLieClearOfItsOtherButtons) 
   };
   const auto buttons = engine->FindObjectsOfType<engine::ui::Button>();
   for (const TouchControl& control : TouchControls) {
-    const auto& rect = RectAt(MatchPath(control.Name));
+    engine::GameObject* own = Find(MatchPath(control.Name));
+    ASSERT_NE(own, nullptr) << control.Name;
+    std::size_t named = 0;
+    for (const auto& object : engine->Objects()) {
+      if (object->Name() == control.Name && object->Parent() != nullptr &&
+          object->Parent()->Name() == "MatchCanvas")
+        ++named;
+    }
+    EXPECT_EQ(named, 1U) << control.Name;
+    const auto& rect = *engine::ui::GetRect(*own);
     for (const engine::ui::Button* button : buttons) {
       engine::GameObject& other = button->GetGameObject();
-      if (other.Name() == control.Name) continue;
+      if (&other == own) continue;
       EXPECT_FALSE(overlap(rect, *engine::ui::GetRect(other))) << control.Name << " covers " << other.Name();
     }
   }

@@ -28,7 +28,7 @@ namespace {
 
 // The control dragged past the right edge, and the one resized and faded.
 constexpr const char* Dragged = "FireButton";
-constexpr const char* Resized = "AimButton";
+constexpr const char* Resized = "CrouchButton";
 // Changed after the Save and then undone by Reset.
 constexpr const char* Discarded = "JumpButton";
 
