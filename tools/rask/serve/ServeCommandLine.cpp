@@ -49,6 +49,22 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   c.add_option("--max-connections", o.Http.ConnectionLimit, "open connections at most (default 8192)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--connections-per-address", o.Http.ConnectionsPerAddress,
+               "open connections of one client address at most (default 256)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--head-deadline", o.Http.HeadDeadlineSeconds,
+               "time a new connection has for its whole request head (default 10)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(1, 3600));
+  c.add_option("--body-deadline", o.Http.BodyDeadlineSeconds,
+               "time a request has for its whole body (default 30)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(1, 3600));
+  c.add_option("--drain-time", o.DrainSeconds,
+               "on SIGTERM, how long the requests in flight have to be answered (default 10)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(0, 3600));
   c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
       ->type_name("SECONDS")
       ->check(cli::WholeNumber(1, 3600));
