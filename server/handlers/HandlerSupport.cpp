@@ -71,6 +71,35 @@ Result<std::string> CurrentGameVersion(const HandlerServices& services) {
   return std::move(stored).value_or(services.settings.DefaultGameVersion);
 }
 
+ScriptReply BannedReply(const HandlerServices& services, const Account& account) {
+  auto ban = services.store.FindBan(account.Name);
+  if (!ban) return ReplyForStoreError(ban.Err());
+  const std::string reason =
+      ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
+  return reply::Refused("This account is banned: " + reason + ".", "banned");
+}
+
+namespace {
+
+std::optional<ScriptReply> RefuseBanned(const HandlerServices& services,
+                                        const Result<std::optional<Account>>& account) {
+  if (!account) return ReplyForStoreError(account.Err());
+  if (!account.Value()) return std::nullopt;
+  const Account& found = *account.Value();
+  if (!found.IsBanned && found.Status != AccountStatus::Banned) return std::nullopt;
+  return BannedReply(services, found);
+}
+
+}  // namespace
+
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::string_view name) {
+  return RefuseBanned(services, services.store.FindAccountByName(name));
+}
+
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::int32_t id) {
+  return RefuseBanned(services, services.store.FindAccountById(id));
+}
+
 ScriptReply ReplyForStoreError(const Error& error) {
   if (error.Code == ErrorCode::Invalid) {
     return reply::BadRequest(error.Text);

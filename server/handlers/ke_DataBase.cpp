@@ -1,6 +1,7 @@
 // The DataBase script: one request kind per "typ". Kinds 1, 3 and 4 name the
 // account by login name, kinds 6, 7 and 8 by decimal account number; each
-// kind's hash covers the value that names the account.
+// kind's hash covers the value that names the account. Every kind writes,
+// so a banned account is refused with the sign-in's ban reply.
 
 #include <cstdio>
 
@@ -33,6 +34,7 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::ProgressSave(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto kills = fields.Int(pf::Kills);
   auto deaths = fields.Int(pf::Deaths);
   auto score = fields.Int(pf::Score);
@@ -55,6 +57,7 @@ ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::PlayTime(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto seconds = fields.Int(pf::PlayTime);
   if (!seconds) return reply::BadRequest(seconds.ErrorText());
   if (seconds.Value() < 0) return reply::BadRequest("play time must not be negative");
@@ -69,6 +72,7 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   if (!RequestHashMatches(request, protocol::subject::NickChange(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto nick = fields.Text(pf::Nick, limit::Nick);
   if (!nick) return reply::BadRequest(nick.ErrorText());
   if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
@@ -94,6 +98,7 @@ ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, cons
   if (!RequestHashMatches(request, protocol::subject::FriendList(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto line = fields.Text(protocol::field::Friends, limit::FriendList);
   if (!line) return reply::BadRequest(line.ErrorText());
   const auto friends = protocol::SplitFriendList(line.Value());
@@ -148,6 +153,7 @@ ScriptReply CoinsSet(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::CoinsSet(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
   if (fields.Has(pf::CoinChange)) return CoinsChange(s, id.Value(), fields);
   auto coins = fields.Int(pf::Coins);
   if (!coins) return reply::BadRequest(coins.ErrorText());
@@ -164,6 +170,7 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
   auto data = fields.Text(pf::Data, limit::Receipt + 512);
   if (!data) return reply::BadRequest(data.ErrorText());
   auto purchase = protocol::ParseCoinPurchaseData(data.Value());
@@ -207,6 +214,7 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
   auto key = fields.Text(pf::Key, limit::ValueKey);
   auto data = fields.Text(pf::Data, limit::Value);
   if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());

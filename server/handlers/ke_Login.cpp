@@ -117,13 +117,7 @@ ScriptReply ke_Login::Handle(const ScriptRequest& request) {
     return reply::Code(static_cast<std::int32_t>(LoginErrorCode::NotActive));
   }
   if (account.IsBanned || account.Status == AccountStatus::Banned) {
-    auto ban = services.store.FindBan(account.Name);
-    if (!ban) {
-      return ReplyForStoreError(ban.Err());
-    }
-    const std::string reason =
-        ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
-    return reply::Refused("This account is banned: " + reason + ".", "banned");
+    return BannedReply(services, account);
   }
   if (account.SavedIp != request.PeerAddress) {
     if (auto saved = services.store.SetSavedIp(account.Id, request.PeerAddress); !saved) {

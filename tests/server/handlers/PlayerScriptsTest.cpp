@@ -123,6 +123,48 @@ Form Clan(protocol::ClanType type, const std::string& secret = Secret) {
   return protocol::ClanForm(type, secret);
 }
 
+// A ban is enforced on every write, not only at sign-in: the ban reply, and
+// nothing of the request stored. Reads keep answering.
+TEST_F(PlayerScripts, ABannedAccountCannotWriteAnything) {
+  const auto id = Register("mallory", "pw");  // 500 coins
+  Ban ban;
+  ban.Name = "mallory";
+  ban.Reason = "wall hack";
+  ban.By = "staff";
+  ASSERT_TRUE(store->AddBan(ban));
+  const Account before = MustFind("mallory");
+  const struct {
+    const char* script;
+    Form form;
+  } writes[] = {
+      {"ke_DataBase", protocol::ProgressSaveForm("mallory", 10, 1, 500, Secret)},
+      {"ke_DataBase", protocol::PlayTimeForm("mallory", 60, Secret)},
+      {"ke_DataBase", protocol::NickChangeForm("mallory", "Innocent", Secret)},
+      {"ke_DataBase", protocol::CoinsSetForm(id, 99999, Secret)},
+      {"ke_DataBase", protocol::CoinsChangeForm(id, 500, 100, Secret)},
+      {"ke_DataBase", protocol::SaveValueForm(id, id, "k", "v", Secret)},
+      {"ke_Support", protocol::SupportSubmitForm("malloryNick", "unban me", "please", Secret)},
+      {"ke_Shop", protocol::ShopPurchaseForm("mallory", id, 600, "0,2", Secret)},
+      {"ke_Clan", Clan(protocol::ClanType::Create).Add("id", id).Add("clanName", "Cheats")},
+  };
+  for (const auto& write : writes) {
+    const auto answer = Post(write.script, write.form);
+    EXPECT_EQ(answer.Body, "This account is banned: wall hack.")
+        << write.script << " " << write.form.Encode();
+  }
+  const Account after = MustFind("mallory");
+  EXPECT_EQ(after.Score, before.Score);
+  EXPECT_EQ(after.PlayTime, before.PlayTime);
+  EXPECT_EQ(after.Nick, before.Nick);
+  EXPECT_EQ(after.Coins, before.Coins);
+  EXPECT_EQ(after.Purchases, before.Purchases);
+  EXPECT_EQ(after.ClanId, -1);
+  auto tickets = store->ListTickets(false);
+  ASSERT_TRUE(tickets);
+  EXPECT_TRUE(tickets.Value().empty());
+  EXPECT_EQ(Post("ke_BanList", protocol::BanCheckForm("mallory")).Body, "yes");
+}
+
 TEST_F(PlayerScripts, ClansFromCreationToScore) {
   const auto leader = Register("rex", "pw");  // 500 coins
   const auto member = Register("sue", "pw");
