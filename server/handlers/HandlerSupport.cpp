@@ -7,6 +7,7 @@
 #include "protocol/PurchasesList.h"
 #include "protocol/RequestHash.h"
 #include "protocol/UserRecord.h"
+#include "server/auth/SignInLimiter.h"
 #include "server/auth/SocialTokenVerifier.h"
 #include "server/handlers/FieldReader.h"
 #include "server/store/Store.h"
@@ -98,6 +99,14 @@ std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, s
 
 std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::int32_t id) {
   return RefuseBanned(services, services.store.FindAccountById(id));
+}
+
+Result<bool> MayMail(const HandlerServices& services, std::string_view address) {
+  std::string bucket = "mail:";
+  for (const char c : address) bucket += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  RASK_TRY_ASSIGN(const Admission counted,
+                  services.limiter.CountWithin(bucket, services.settings.MailsPerRecipientPerHour));
+  return counted == Admission::Allowed;
 }
 
 ScriptReply ReplyForStoreError(const Error& error) {

@@ -51,6 +51,10 @@ ScriptReply BannedReply(const HandlerServices& services, const Account& account)
 std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::string_view name);
 std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::int32_t id);
 
+// Counts one mail to `address` (letter case aside) against the mails per
+// recipient per hour: Limited when it must not be sent.
+Result<bool> MayMail(const HandlerServices& services, std::string_view address);
+
 // Maps a store error to a reply: Invalid (a value the store refuses, such as
 // a play time beyond 32 bits) is the caller's fault, the rest is ours.
 ScriptReply ReplyForStoreError(const Error& error);

@@ -259,6 +259,9 @@ class Store {
   // (nothing changed) when there is no such account, it is not claimable (any more), or
   // another account already belongs to that user.
   virtual Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) = 0;
+  // Takes back an account just created whose verification mail could not be
+  // sent, with its starting ledger entry; NotFound once it was verified.
+  virtual Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) = 0;
   // Replaces the password hash.
   virtual Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
   // Sets the progress totals (not amounts).
@@ -351,6 +354,9 @@ class Store {
   // matched. KeyRefused (nothing changed) on any mismatch, expiry or reuse.
   virtual Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
                                                     std::string_view newPasswordHash) = 0;
+  // True when ResetPasswordWithKey would take the key now; uses nothing up.
+  // Lets a caller refuse a wrong key before it pays for hashing the new password.
+  virtual Result<bool> IsLiveResetKey(std::string_view name, std::string_view key) = 0;
 
   // Clans. Mutations on one clan are serialised, so role checks hold under concurrency.
   // Creates a clan led by leaderId, taking price coins (ledger cause "clan").
@@ -394,6 +400,14 @@ class Store {
   virtual Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) = 0;
   // Forgets the bucket.
   virtual Result<void> ClearAttempts(std::string_view bucket) = 0;
+  // Takes one attempt back (a guess counted before it was checked that proved
+  // right); nothing when the bucket is empty or its window is over.
+  virtual Result<void> ForgetOneAttempt(std::string_view bucket) = 0;
+
+  // Notes a successful sign-in to the account from the address (now).
+  virtual Result<void> NoteSignInAddress(std::int32_t id, std::string_view address) = 0;
+  // When the account was last signed in to from the address; none if never.
+  virtual Result<std::optional<std::int64_t>> LastSignInFrom(std::int32_t id, std::string_view address) = 0;
 
   // Schema version and size, for the database-creator script and operators.
   virtual Result<SchemaStatus> GetSchemaStatus() = 0;

@@ -118,14 +118,23 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   cli::AddSocialTokenKeyFileOption(c, o.SocialTokenKeyFile,
                                    "key of the local Facebook stand-in's access tokens (else "
                                    "RASK_SOCIAL_TOKEN_KEY); without one, Facebook sign-ins are refused");
-  c.add_option("--login-failures-per-account", o.Limits.FailuresPerAccount,
-               "failed sign-ins per hour before refusing (default 100)")
+  c.add_option(
+       "--login-failures-per-account", o.Limits.FailuresPerAccount,
+       "failed sign-ins per hour at one account from one address, and from all new addresses (default 100)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
   c.add_option("--login-failures-per-address", o.Limits.FailuresPerAddress,
-               "the same per caller address (default 1000)")
+               "failed sign-ins per hour from one address at accounts it never signed in to (default 1000)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 100000000));
+  c.add_option("--registrations-per-address", o.Handlers.RegistrationsPerAddressPerHour,
+               "new accounts per caller address an hour (default 60)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 100000000));
+  c.add_option("--mails-per-recipient", o.Handlers.MailsPerRecipientPerHour,
+               "verification and reset-key mails to one address an hour (default 5)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
   c.add_option("--argon2-memory", o.Argon2.MemoryKiB, "password hashing memory (default 19456: OWASP)")
       ->type_name("KIB")
       ->check(cli::WholeNumber(8, 4ULL * 1024 * 1024));
