@@ -39,6 +39,9 @@ struct HandlerSettings {
   std::int64_t RegistrationsPerAddressPerHour = 60;
   // Verification and reset-key mails to one address; more are not sent.
   std::int64_t MailsPerRecipientPerHour = 5;
+  // The game's ban script bans only an account signed in from the caller's
+  // address within this time.
+  std::int64_t SelfBanWindowSeconds = 24 * 3600;
   std::string VerifyPath() const { return HostPath + "verify_email"; }
 };
 

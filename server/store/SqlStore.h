@@ -90,9 +90,9 @@ class SqlStore final : public Store {
   Result<std::string> IntegrityCheck() override;
   Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
   bool GathersWrites() const override { return db->GathersWrites(); }
+  std::int64_t Now() const override { return clock(); }
 
  private:
-  std::int64_t Now() const { return clock(); }
 
   // Runs work(conn, commit) in one write transaction. work sets commit to false to roll
   // back while still reporting its outcome (a refusal after a partial change).

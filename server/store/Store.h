@@ -427,6 +427,8 @@ class Store {
   // True when RunBatch gathers writes into one commit, so that funnelling
   // writes through one thread pays.
   virtual bool GathersWrites() const = 0;
+  // The store's clock (Unix seconds), which dates everything it keeps.
+  virtual std::int64_t Now() const = 0;
 };
 
 struct StoreOptions {

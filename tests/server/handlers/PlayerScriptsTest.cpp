@@ -37,6 +37,15 @@ TEST_F(PlayerScripts, BanCheckUserCheckAndTheClientsOwnBan) {
   EXPECT_EQ(Post("ke_RequestUser", protocol::UserCheckForm("olga")).Body, "no");
   EXPECT_EQ(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", "bad")).Status, 403);
   EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("ghost", "x", "10.0.0.1", Secret)).Body, "success");
+  // Only for a player signed in recently from the address the ban comes from.
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success");
+  ASSERT_EQ(Post("ke_Login", protocol::LoginForm("olga", "pw")).Body.rfind("success|", 0), 0u);
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "grief", "", Secret), "198.51.100.3").Body, "success")
+      << "another address cannot ban her";
+  now += 25 * 3600;
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success")
+      << "a day after her sign-in";
+  ASSERT_EQ(Post("ke_Login", protocol::LoginForm("olga", "pw")).Body.rfind("success|", 0), 0u);
   EXPECT_EQ(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success");
   EXPECT_EQ(Post("ke_BanList", protocol::BanCheckForm("olga")).Body, "yes");
   EXPECT_EQ(Post("ke_RequestUser", protocol::UserCheckForm("olga")).Body, "yes");
