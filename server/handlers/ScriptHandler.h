@@ -42,6 +42,11 @@ struct HandlerSettings {
   // The game's ban script bans only an account signed in from the caller's
   // address within this time.
   std::int64_t SelfBanWindowSeconds = 24 * 3600;
+  // The most a client's own coin total or change may add, per request and
+  // per hour; more is refused and listed for operators. Purchases with a
+  // verified receipt do not count.
+  std::int64_t MaxCoinRisePerRequest = 10000;
+  std::int64_t MaxCoinRisePerHour = 50000;
   std::string VerifyPath() const { return HostPath + "verify_email"; }
 };
 

@@ -54,7 +54,8 @@ ScriptReply ke_Ban::Handle(const ScriptRequest& request) {
   if (!lastSeen) {
     return ReplyForStoreError(lastSeen.Err());
   }
-  if (!lastSeen.Value() || *lastSeen.Value() + services.settings.SelfBanWindowSeconds < services.store.Now()) {
+  if (!lastSeen.Value() ||
+      *lastSeen.Value() + services.settings.SelfBanWindowSeconds < services.store.Now()) {
     return reply::Refused("Only a player signed in from this address can be banned through the game.",
                           "not_signed_in");
   }

@@ -4,6 +4,7 @@
 // so a banned account is refused with the sign-in's ban reply.
 
 #include <cstdio>
+#include <optional>
 
 #include "protocol/CoinPurchaseData.h"
 #include "protocol/Fields.h"
@@ -123,13 +124,37 @@ Result<std::int32_t> AccountNumber(const FieldReader& fields) {
   return id;
 }
 
+// The client's secret lets anyone send any total, so a rise beyond what play
+// can earn is refused, and noted for operators (`rask admin flagged-coins`).
+std::optional<ScriptReply> RefuseCoinRise(const HandlerServices& s, const ScriptRequest& request,
+                                          std::int32_t id, std::int64_t rise) {
+  if (rise <= 0) return std::nullopt;
+  auto account = s.store.FindAccountById(id);
+  if (!account) return ReplyForStoreError(account.Err());
+  if (!account.Value()) return std::nullopt;  // the write reports it
+  auto gained = s.store.ClientCoinGainsSince(id, s.store.Now() - 3600);
+  if (!gained) return ReplyForStoreError(gained.Err());
+  if (rise <= s.settings.MaxCoinRisePerRequest && gained.Value() + rise <= s.settings.MaxCoinRisePerHour) {
+    return std::nullopt;
+  }
+  CoinFlag flag;
+  flag.AccountId = id;
+  flag.CoinsBefore = account.Value()->Coins;
+  flag.CoinsAsked = account.Value()->Coins + rise;
+  flag.Address = request.PeerAddress;
+  if (auto flagged = s.store.FlagCoins(flag); !flagged) return ReplyForStoreError(flagged.Err());
+  return reply::Refused("The coin total rose faster than the game allows.", "coins_flagged");
+}
+
 // A "typ" 6 that carries its change: applied to the stored total in one
 // step, so that clients sharing an account never undo each other's changes
 // (the total in "coins" is only for servers that cannot do this). The reply
 // tells the client the total it now has.
-ScriptReply CoinsChange(const HandlerServices& s, std::int32_t id, const FieldReader& fields) {
+ScriptReply CoinsChange(const HandlerServices& s, const ScriptRequest& request, std::int32_t id,
+                        const FieldReader& fields) {
   auto change = fields.Int(pf::CoinChange);
   if (!change) return reply::BadRequest(change.ErrorText());
+  if (auto refused = RefuseCoinRise(s, request, id, change.Value())) return std::move(*refused);
   auto changed = s.store.ChangeCoins(id, change.Value(), "change");
   if (!changed) return ReplyForStoreError(changed.Err());
   switch (changed.Value().Outcome) {
@@ -154,10 +179,18 @@ ScriptReply CoinsSet(const HandlerServices& s, const ScriptRequest& request, con
     return reply::BadHash();
   }
   if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
-  if (fields.Has(pf::CoinChange)) return CoinsChange(s, id.Value(), fields);
+  if (fields.Has(pf::CoinChange)) return CoinsChange(s, request, id.Value(), fields);
   auto coins = fields.Int(pf::Coins);
   if (!coins) return reply::BadRequest(coins.ErrorText());
   if (coins.Value() < 0) return reply::Refused("Coins can't be negative.", "negative");
+  {
+    auto account = s.store.FindAccountById(id.Value());
+    if (!account) return ReplyForStoreError(account.Err());
+    if (account.Value()) {
+      const std::int64_t rise = std::int64_t{coins.Value()} - account.Value()->Coins;
+      if (auto refused = RefuseCoinRise(s, request, id.Value(), rise)) return std::move(*refused);
+    }
+  }
   auto set = s.store.SetCoins(id.Value(), coins.Value(), "set");
   if (!set) return ReplyForStoreError(set.Err());
   if (set.Value().Outcome == CoinOutcome::NotFound) return NoSuchAccount();

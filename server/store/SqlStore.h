@@ -44,6 +44,9 @@ class SqlStore final : public Store {
   Result<CoinResult> SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) override;
   Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) override;
   Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) override;
+  Result<std::int64_t> ClientCoinGainsSince(std::int32_t id, std::int64_t since) override;
+  Status FlagCoins(const CoinFlag& flag) override;
+  Result<std::vector<CoinFlag>> ListCoinFlags(int limit) override;
   Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine, std::string_view newLine,
                              std::int32_t price, std::string_view itemReference) override;
   Result<void> AddBan(const Ban& ban) override;
@@ -93,7 +96,6 @@ class SqlStore final : public Store {
   std::int64_t Now() const override { return clock(); }
 
  private:
-
   // Runs work(conn, commit) in one write transaction. work sets commit to false to roll
   // back while still reporting its outcome (a refusal after a partial change).
   template <class T, class F>

@@ -133,6 +133,18 @@ struct LedgerEntry {
   std::int64_t At = 0;
 };
 
+// A coin total that a client asked for and the server refused because it
+// rose faster than the game allows.
+struct CoinFlag {
+  std::int64_t Id = 0;
+  std::int32_t AccountId = 0;
+  std::string Name;  // the account's, when listed
+  std::int64_t CoinsBefore = 0;
+  std::int64_t CoinsAsked = 0;
+  std::string Address;  // where the request came from
+  std::int64_t At = 0;
+};
+
 struct CoinPackReceipt {
   std::string TransactionId;  // unique per store purchase; credited at most once
   std::string ProductId;
@@ -308,6 +320,12 @@ class Store {
   virtual Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) = 0;
   // The account's latest ledger entries, newest first.
   virtual Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) = 0;
+  // The coins that clients' own totals and changes ("set", "change") added to
+  // the account since `since` (Unix seconds); purchases and staff changes aside.
+  virtual Result<std::int64_t> ClientCoinGainsSince(std::int32_t id, std::int64_t since) = 0;
+  virtual Status FlagCoins(const CoinFlag& flag) = 0;
+  // Newest first.
+  virtual Result<std::vector<CoinFlag>> ListCoinFlags(int limit) = 0;
 
   // Shop: takes price (>= 0) and replaces the purchases list with newLine, in one
   // transaction, only if the stored list equals expectedOldLine (else LineChanged) and the

@@ -40,7 +40,8 @@ TEST_F(PlayerScripts, BanCheckUserCheckAndTheClientsOwnBan) {
   // Only for a player signed in recently from the address the ban comes from.
   EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success");
   ASSERT_EQ(Post("ke_Login", protocol::LoginForm("olga", "pw")).Body.rfind("success|", 0), 0u);
-  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "grief", "", Secret), "198.51.100.3").Body, "success")
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "grief", "", Secret), "198.51.100.3").Body,
+            "success")
       << "another address cannot ban her";
   now += 25 * 3600;
   EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success")

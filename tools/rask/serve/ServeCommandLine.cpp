@@ -135,6 +135,14 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
                "verification and reset-key mails to one address an hour (default 5)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--coin-rise-per-request", o.Handlers.MaxCoinRisePerRequest,
+               "most coins a client's own total or change may add at once (default 10000)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 1LL << 40));
+  c.add_option("--coin-rise-per-hour", o.Handlers.MaxCoinRisePerHour,
+               "most coins clients' totals and changes may add to one account an hour (default 50000)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 1LL << 40));
   c.add_option("--argon2-memory", o.Argon2.MemoryKiB, "password hashing memory (default 19456: OWASP)")
       ->type_name("KIB")
       ->check(cli::WholeNumber(8, 4ULL * 1024 * 1024));
