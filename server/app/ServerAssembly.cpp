@@ -4,6 +4,7 @@
 
 #include "server/app/ContentSettings.h"
 #include "server/app/SecretFile.h"
+#include "server/handlers/NickText.h"
 
 namespace rask::server {
 
@@ -89,6 +90,8 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
   if (!mailer) return MakeError(mailer.Err().Code, "mail: " + mailer.ErrorText());
   server.mailer = std::move(mailer).Value();
 
+  // Look-alike nicks are one nick.
+  if (!options.Store.NickKey) options.Store.NickKey = &NickSkeleton;
   auto store = MakeStore(c.DatabaseUrl, std::move(options.Store));
   if (!store) {
     return MakeError(store.Err().Code,
