@@ -85,15 +85,31 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   // Player 1's transcript tells the main path in the order it was seen.
   const std::string transcript = ReadText(folder + "/transcript.txt");
   std::size_t at = 0;
-  for (const char* line :
-       {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
-        "flow    startup completed", "type \"************\" into LoginCanvas/Panels/SignUp/Password",
-        "status  Sign In success!", "scene   MainMenu (1)", "flow    profile-nick completed",
-        "scene   ClanMenu (3)", "flow    clan-create completed", "scene   Match (4)",
-        "flow    match completed", "start   game process start 2", "flow    remembered-sign-in completed",
-        "status  Summited!", "flow    password-change completed", "flow    support-check completed",
-        "flow    sign-out completed", "start   game process start 3",
-        "flow    sign-in-new-password completed"}) {
+  for (const char* line : {"start   game process start 1",
+                           "panel   LoginCanvas/Panels/SignIn shown",
+                           "flow    startup completed",
+                           "type \"************\" into LoginCanvas/Panels/SignUp/Password",
+                           "status  Sign In success!",
+                           "scene   MainMenu (1)",
+                           "flow    profile-nick completed",
+                           "flow    shop-browse completed",
+                           "flow    shop-no-coins completed",
+                           "start   game process start 2",
+                           "flow    shop-buy completed",
+                           "shop    notification: <b><size=20>PURCHASE COMPLETE</size></b>",
+                           "flow    coin-pack completed",
+                           "scene   ClanMenu (3)",
+                           "flow    clan-create completed",
+                           "scene   Match (4)",
+                           "flow    match completed",
+                           "start   game process start 3",
+                           "flow    remembered-sign-in completed",
+                           "status  Summited!",
+                           "flow    password-change completed",
+                           "flow    support-check completed",
+                           "flow    sign-out completed",
+                           "start   game process start 4",
+                           "flow    sign-in-new-password completed"}) {
     const std::size_t found = transcript.find(line, at);
     ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
     at = found;
@@ -109,11 +125,18 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   const std::string socialTokenKey = "e2e-play-social-token-key";
   const SecretPipe serversKey(socialTokenKey);
   const SecretPipe playersKey(socialTokenKey);
+  // The server credits the receipts of the players' local app store.
+  const std::string receiptKey = "e2e-play-receipt-key";
+  const SecretPipe serversReceiptKey(receiptKey);
+  const SecretPipe playersReceiptKey(receiptKey);
   LoopbackServer server;
-  ASSERT_TRUE(server.Start(secret, {"--social-token-key-file", serversKey.File()})) << server.Output();
-  const PlayRun run = RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file",
-                               playersKey.File(), "--json", folder + "/summary.json", "--quiet"},
-                              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_TRUE(server.Start(
+      secret, {"--social-token-key-file", serversKey.File(), "--receipt-key-file", serversReceiptKey.File()}))
+      << server.Output();
+  const PlayRun run =
+      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file", playersKey.File(),
+               "--receipt-key-file", playersReceiptKey.File(), "--json", folder + "/summary.json", "--quiet"},
+              {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
@@ -122,6 +145,7 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   EXPECT_EQ(summary["embeddedServer"], false);
   EXPECT_EQ(summary["server"], server.BaseUrl());
   ExpectEveryFlowCompleted(summary);
+  EXPECT_GE(summary["tallies"]["coin packs credited"].get<int>(), 1) << summary["tallies"].dump();
   server.Stop();
 }
 

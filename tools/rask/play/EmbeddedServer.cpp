@@ -48,11 +48,13 @@ void TempFolder::Remove() {
 Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesystem::path& contentFolder,
                                                               const std::string& secretKey,
                                                               const std::filesystem::path& folder,
-                                                              std::string socialTokenKey) {
-  if (socialTokenKey.empty()) {
+                                                              std::string socialTokenKey,
+                                                              std::string receiptKey) {
+  for (std::string* key : {&socialTokenKey, &receiptKey}) {
+    if (!key->empty()) continue;
     auto random = crypto::RandomBytes(32);
     if (!random) return MakeError(random.Err().Code, "embedded server: " + random.ErrorText());
-    socialTokenKey = crypto::ToHex(random.Value());
+    *key = crypto::ToHex(random.Value());
   }
   server::ServerConfig config;
   config.Http.Port = 0;
@@ -62,6 +64,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // the environment that child processes inherit.
   config.Handlers.SecretKey = secretKey;
   config.SocialTokenKey = socialTokenKey;
+  config.ReceiptKey = receiptKey;
   config.MetricsListen = "off";
   config.AccessLogPath = "off";
   config.Mail.OutboxFolder = folder / "outbox";
@@ -81,6 +84,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   std::unique_ptr<EmbeddedServer> embedded(new EmbeddedServer());
   embedded->server = std::move(started).Value();
   embedded->socialTokenKey = std::move(socialTokenKey);
+  embedded->receiptKey = std::move(receiptKey);
   return embedded;
 }
 

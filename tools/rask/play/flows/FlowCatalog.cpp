@@ -45,7 +45,12 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
     return;
   }
   script.Add(ProfileNickFlow(account));
-  if (features.Shop) script.Add(ShopBrowseFlow());
+  if (features.Shop) {
+    script.Add(ShopBrowseFlow());
+    script.Add(ShopNoCoinsFlow());
+    script.Add(ShopBuyFlow(account.NewNickName));
+    script.Add(CoinPackFlow());
+  }
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
@@ -128,6 +133,7 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
       case PlayerPath::Guest:
         script.Add(StartupFlow());
         script.Add(GuestFlow());
+        if (options.Features.Shop) script.Add(ShopGuestFlow());
         break;
       case PlayerPath::WrongPassword:
         script.Add(StartupFlow());

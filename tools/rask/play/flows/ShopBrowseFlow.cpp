@@ -30,7 +30,7 @@ StepResult NoteListing(PlayerSession& player, const char* what) {
 
 Flow ShopBrowseFlow() {
   Flow flow("shop-browse");
-  shop::Open(flow);
+  shop::Open(shop::Into(flow));
   flow.Then(Do("read the catalogue (ALL)", [](PlayerSession& player) {
     const ke_ShopManager* window = shop::Window();
     if (window == nullptr || window->catDropDown.Get() == nullptr) return StepResult::Fail("no shop window");
@@ -85,7 +85,7 @@ Flow ShopBrowseFlow() {
     }
     return NoteListing(player, "inventory");
   }));
-  shop::Close(flow);
+  shop::Close(shop::Into(flow));
   return flow;
 }
 
