@@ -1,7 +1,7 @@
 #pragma once
 // Connects the app store to the coin-pack handler when the lobby starts, and
 // hands over again every store purchase the signed-in player has not had
-// credited yet (once per game process).
+// credited yet (once per account and game process).
 
 #include "platform/engine/Component.h"
 

@@ -1,5 +1,7 @@
 #include "shop/ke_NimboIAPShopHandler.h"
 
+#include <set>
+
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -11,8 +13,9 @@ namespace rask {
 
 namespace {
 
+// The accounts whose unconfirmed purchases this game process handed over.
 struct RedeliveryStatics {
-  bool Done = false;
+  std::set<std::int32_t> Accounts;
 };
 
 constexpr float NotificationSeconds = 3.0F;
@@ -89,8 +92,7 @@ void ke_NimboIAPShopHandler::RedeliverUnconfirmed() {
     return;
   }
   auto& statics = engine.Statics<RedeliveryStatics>();
-  if (statics.Done) return;
-  statics.Done = true;
+  if (!statics.Accounts.insert(store->LocalUser->ID).second) return;
   ConnectStore();
   for (const sdk::StorePurchase& purchase : appStore->UnconfirmedPurchases(store->LocalUser->ID)) {
     engine.GetLog().Info("Delivering an unconfirmed store purchase of " + purchase.ProductId + " again");

@@ -24,7 +24,7 @@ class ke_NimboIAPShopHandler {
   // Points the engine's app store (when there is one) at OnPurchaseResult.
   static void ConnectStore();
   // Hands every unconfirmed purchase of the signed-in player to
-  // OnPurchaseResult, once per game process; nothing for a guest or nobody.
+  // OnPurchaseResult, once per account and game process; nothing for a guest or nobody.
   static void RedeliverUnconfirmed();
 };
 

@@ -100,9 +100,16 @@ engine::TaskHandle ke_ShopManager::ProcessBuy() {
   protocol::Form form = protocol::ShopPurchaseForm(
       user->LoginName, user->ID, CurrentPrice, ke_ShopData::CompilePurchases(purchases), settings->SecretKey);
   net::HttpRequestPtr request = http->Post(settings->GetUrl(URLType::Shop), std::move(form).TakeFields());
-  return store->StartTask("ShopPurchase",
-                          ShopPurchaseRequest(engine::Ref<ke_ShopManager>(*this), user, CurrentPrice,
-                                              std::move(purchases), std::move(request)));
+  engine::TaskHandle running = store->StartTask(
+      "ShopPurchase", ShopPurchaseRequest(engine::Ref<ke_ShopManager>(*this), user, CurrentPrice,
+                                          std::move(purchases), std::move(request)));
+  // A store that could not run it (or a reply handled at once) must not
+  // leave the window busy for good.
+  if (!running.IsRunning()) {
+    SetShown(LoadingUI, false);
+    bussy = false;
+  }
+  return running;
 }
 
 void ke_ShopManager::FinishPurchase(bool bought) {

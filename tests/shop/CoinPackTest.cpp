@@ -145,7 +145,7 @@ TEST_F(CoinPackTest, TheLocalStoreSellsThePackAndIsConfirmedOnlyAfterTheServerRe
   UseContent({Weapon("Rifle", 500)}, PaidWith(3));
   store = &SignIn(100);
   ke_NimboIAPShopHandler::RedeliverUnconfirmed();
-  ke_NimboIAPShopHandler::RedeliverUnconfirmed();  // once per game process
+  ke_NimboIAPShopHandler::RedeliverUnconfirmed();  // once per account and game process
   auto again = Await("ke_DataBase");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(protocol::ParseCoinPurchaseData(FieldValue(again->Fields(), "data").value_or("")).Value().receipt,
