@@ -112,12 +112,11 @@ class ke_ShopManager : public engine::Component {
   // sent); with too few coins shows NoCoinsWindow and the shortfall; else
   // ProcessBuy.
   void BuyCurrent();
-  // Sends the purchase of previewData at CurrentPrice ("Shop" script) with
-  // the purchases list plus the item. The request runs as a task on the data
-  // store, which lives for the whole run, so that a reply arriving after the
-  // shop was closed still updates the user record; item, price and list are
-  // taken now, not when the reply comes. bussy and LoadingUI are set until
-  // the reply was handled. Empty handle when nothing could be sent (logged).
+  // Sends the purchase of previewData at CurrentPrice (SendShopPurchase of
+  // ShopPurchaseSteps.h: a task of the data store, so a reply arriving after
+  // the shop was closed still updates the user record; item, price and list
+  // are taken now, not when the reply comes). bussy and LoadingUI are set
+  // until the reply was handled. Empty handle when nothing could be sent.
   engine::TaskHandle ProcessBuy();
   // The end of a purchase request, on the window: the listing and the
   // confirmation after a purchase, then LoadingUI hidden and bussy cleared.

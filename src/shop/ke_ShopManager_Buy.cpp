@@ -4,13 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "backend/ke_LoginProDataBase.h"
 #include "datastore/ke_DataBase.h"
 #include "platform/engine/Engine.h"
-#include "platform/framework/lobby/ke_Lobby.h"
 #include "platform/sdk/AppStore.h"
-#include "protocol/Replies.h"
-#include "protocol/Requests.h"
+#include "shop/ShopPurchaseSteps.h"
 #include "shop/ke_NimboIAPShopHandler.h"
 #include "shop/ke_ShopManager.h"
 
@@ -20,39 +17,6 @@ namespace {
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (auto* target = object.Get()) target->SetActive(shown);
-}
-
-// The purchase request; a task of the data store. Everything it changes was
-// captured when it started: the record it was for, the item, the price and
-// the new purchases list.
-engine::Task ShopPurchaseRequest(engine::Ref<ke_ShopManager> window, std::shared_ptr<LoginUserInfo> user,
-                                 std::int32_t price, std::vector<ke_ShopPurchase> purchases,
-                                 net::HttpRequestPtr request) {
-  engine::Engine& engine = engine::Engine::Current();
-  co_await request;
-  bool bought = false;
-  if (request->Failed()) {
-    engine.GetLog().Error(request->ErrorText());
-  } else if (protocol::HasToken(request->Body(), protocol::token::Done)) {
-    if (user->ShopData) {
-      user->ShopData->SetPurchases(std::move(purchases));
-    } else {
-      const std::string line = ke_ShopData::CompilePurchases(purchases);
-      user->ShopData = UserPurchaseRecord(line, std::move(purchases));
-    }
-    user->Coins -= price;
-    if (ke_Lobby* lobby = ke_Lobby::Instance()) lobby->UpdateCoinsText();
-    // The profile window shows the coins too.
-    if (ke_DataBase* store = ke_DataBase::Instance(); store != nullptr && store->LocalUser == user) {
-      store->FireUpdateData();
-    }
-    engine.GetLog().Info("Purchase successfully");
-    bought = true;
-  } else {
-    engine.GetLog().Warning(request->Body());
-  }
-  request.reset();
-  if (ke_ShopManager* shop = window.Get()) shop->FinishPurchase(bought);
 }
 
 }  // namespace
@@ -81,30 +45,16 @@ void ke_ShopManager::BuyCurrent() {
 }
 
 engine::TaskHandle ke_ShopManager::ProcessBuy() {
-  engine::Engine& engine = GetEngine();
-  ke_DataBase* store = ke_DataBase::Instance();
-  ke_LoginProDataBase* settings = ke_LoginProDataBase::Instance();
-  net::HttpClient* http = engine.Http();
-  if (!previewData || store == nullptr || store->LocalUser == nullptr || settings == nullptr ||
-      http == nullptr) {
-    engine.GetLog().Error("Shop: no item, signed-in player, settings or HTTP client; nothing bought");
-    return {};
-  }
+  if (!previewData) return {};
   bussy = true;
   SetShown(LoadingUI, true);
-  const std::shared_ptr<LoginUserInfo> user = store->LocalUser;
-  // A copy: the user's own list changes only once the server said "done".
-  std::vector<ke_ShopPurchase> purchases =
-      user->ShopData ? user->ShopData->Purchases() : std::vector<ke_ShopPurchase>{};
-  purchases.push_back(previewData->AsPurchase());
-  protocol::Form form = protocol::ShopPurchaseForm(
-      user->LoginName, user->ID, CurrentPrice, ke_ShopData::CompilePurchases(purchases), settings->SecretKey);
-  net::HttpRequestPtr request = http->Post(settings->GetUrl(URLType::Shop), std::move(form).TakeFields());
-  engine::TaskHandle running = store->StartTask(
-      "ShopPurchase", ShopPurchaseRequest(engine::Ref<ke_ShopManager>(*this), user, CurrentPrice,
-                                          std::move(purchases), std::move(request)));
-  // A store that could not run it (or a reply handled at once) must not
-  // leave the window busy for good.
+  engine::TaskHandle running = SendShopPurchase(*previewData, CurrentPrice,
+                                                [window = engine::Ref<ke_ShopManager>(*this)](bool bought) {
+                                                  if (ke_ShopManager* shop = window.Get())
+                                                    shop->FinishPurchase(bought);
+                                                });
+  // Nothing sent (logged), or a reply handled at once: the window must not
+  // stay busy for good.
   if (!running.IsRunning()) {
     SetShown(LoadingUI, false);
     bussy = false;

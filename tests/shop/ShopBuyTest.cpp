@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "protocol/RequestHash.h"
 #include "shop/Nocoin.h"
 #include "shop/ShopFixture.h"
@@ -191,6 +193,24 @@ TEST_F(ShopBuyTest, TheReplyAppliesTheItemAndPriceOfItsOwnRequest) {
   ASSERT_TRUE(Answer("ke_Shop", "done"));
   EXPECT_EQ(store->LocalUser->Coins, 700);
   EXPECT_EQ(Purchases(), (std::vector<ke_ShopPurchase>{{0, 2}}));
+}
+
+TEST_F(ShopBuyTest, AnotherWindowCanSellThroughTheSamePurchaseRequest) {
+  UseContent(Catalogue(), InOrder());
+  store = &SignIn(1000, "0,3-");
+  ke_ShopItemData camo;
+  camo.Name = "Desert";
+  camo.Type = ShopItemType::WeaponCamo;
+  camo.ID = 7;
+  camo.Price = 250;
+  std::optional<bool> result;
+  ASSERT_TRUE(SendShopPurchase(camo, 250, [&](bool bought) { result = bought; }).IsRunning());
+  EXPECT_EQ(LastRequestTo("ke_Shop")->Field("line"), "0,3-1,7-");
+  EXPECT_EQ(LastRequestTo("ke_Shop")->Field("coins"), "250");
+  ASSERT_TRUE(Answer("ke_Shop", "done"));
+  EXPECT_EQ(result, true);
+  EXPECT_TRUE(store->LocalUser->ShopData->Owns(ShopItemType::WeaponCamo, 7));
+  EXPECT_EQ(store->LocalUser->Coins, 750);
 }
 
 }  // namespace
