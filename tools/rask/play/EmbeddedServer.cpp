@@ -73,9 +73,9 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // Every player connects from 127.0.0.1: a per-address limit sized for one
   // real caller would stop the demo's wrong-password players.
   config.Limits.FailuresPerAddress = 100000000;
-  // Enough for one clan at the default price, so the demo's end of a match
-  // has a clan to score for.
-  config.StartingCoins = 2000;
+  // Enough for the shop's cheapest weapon, a camouflage and one clan at the
+  // default price, so the demo's end of a match has a clan to score for.
+  config.StartingCoins = 4000;
   // A throw-away database: a cheaper hash keeps thousands of sign-ins quick.
   config.Argon2.MemoryKiB = 1024;
   config.Argon2.Iterations = 1;

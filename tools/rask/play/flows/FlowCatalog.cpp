@@ -53,6 +53,12 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
     script.Add(ShopBuyFlow(account.NewNickName));
     script.Add(CoinPackFlow());
   }
+  if (features.Match) {
+    // Dressed in the lobby, seen in the match, where the scope is tried.
+    script.Add(CustomizeFlow());
+    script.Add(ScopeFlow());
+  }
+  script.Add(LoadoutFlow());
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   // The lobby's social screens, with the other players of the run.
@@ -70,6 +76,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   // ticket follows the account through the rename.
   if (features.Support) script.Add(SupportTicketFlow());
   script.Add(EnterLobbyFlow());
+  // The loadout came back with the sign-in's metadata.
+  script.Add(LoadoutAgainFlow());
   script.Add(ProfilePasswordFlow(account));
   script.Add(ProfileSignOutFlow());
   script.Add(SignInFlow("sign-in", account.UserName, account.NewPassword, account.NewNickName));
