@@ -57,7 +57,9 @@ class ShopE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("RASK_RECEIPT_KEY", ReceiptKey, 1);
-    const bool started = server.Start(Secret);
+    // The account starts rich: a total set outright may rise that far here.
+    const bool started =
+        server.Start(Secret, {"--coin-rise-per-request", "100000000", "--coin-rise-per-hour", "100000000"});
     ::unsetenv("RASK_RECEIPT_KEY");
     ASSERT_TRUE(started) << server.Output();
     baseUrl = server.BaseUrl();

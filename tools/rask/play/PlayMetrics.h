@@ -61,6 +61,10 @@ class PlayMetrics {
   void RecordSkippedFlow(const std::string& flow);
   // One more of something the players did ("purchases", "coin packs credited").
   void Tally(const std::string& what);
+  // A scripted press on a button of a canvas that reports its presses to
+  // analytics: each should be one analytics event.
+  void RecordInstrumentedPress() { ++instrumentedPresses; }
+  std::size_t InstrumentedPresses() const { return instrumentedPresses; }
 
   const std::map<std::string, ScriptMetrics>& Scripts() const { return scripts; }
   const std::map<ErrorKey, std::size_t>& Errors() const { return errors; }
@@ -76,6 +80,7 @@ class PlayMetrics {
   std::map<ErrorKey, std::size_t> errors;
   std::map<std::string, FlowCounts> flows;
   std::map<std::string, std::size_t> tallies;
+  std::size_t instrumentedPresses = 0;
 };
 
 // The script a URL names: the last path segment without ".php" and without

@@ -186,6 +186,7 @@ Flow ShopGuestFlow() {
     for (ke_ShopItemRow* row : window->Rows()) {
       if (row->IsOwned() || row->BuyButton.Get() == nullptr) continue;
       player.Note("action", "press Buy of " + row->Content().Name);
+      CountInstrumentedPress(player, row->BuyButton.Get()->GetGameObject());
       if (!engine::ui::Click(*row->BuyButton.Get(), player.Config().FrameSeconds)) {
         return StepResult::Fail("the Buy button cannot be pressed");
       }

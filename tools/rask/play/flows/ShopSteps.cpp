@@ -98,6 +98,7 @@ StepPtr PressRowBuy(std::shared_ptr<const std::string> name) {
     ke_ShopItemRow* row = window != nullptr ? RowOf(*window, *name) : nullptr;
     if (row == nullptr || row->BuyButton.Get() == nullptr) return StepResult::Fail(*name + " is not listed");
     player.Note("action", "press Buy of " + *name);
+    CountInstrumentedPress(player, row->BuyButton.Get()->GetGameObject());
     return engine::ui::Click(*row->BuyButton.Get(), player.Config().FrameSeconds)
                ? StepResult::Done()
                : StepResult::Fail("the Buy button of " + *name + " cannot be pressed");
