@@ -34,6 +34,9 @@ struct PlayOptions {
   // own gets tokens it cannot check. Never logged.
   std::filesystem::path SocialTokenKeyFile;
   std::string SocialTokenKey;
+  // The key of the local app store's receipts (rask serve --receipt-key-file).
+  std::filesystem::path ReceiptKeyFile;
+  std::string ReceiptKey;
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;

@@ -13,6 +13,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/LocalAnalyticsSdk.h"
+#include "tools/rask/play/AppStores.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/FacebookTokens.h"
 #include "tools/rask/play/PlayOptions.h"
@@ -79,6 +80,7 @@ int RunPlay(const PlayOptions& options) {
 
   std::unique_ptr<EmbeddedServer> embedded;
   std::string socialTokenKey = options.SocialTokenKey;
+  std::string receiptKey = options.ReceiptKey;
   if (options.ServerUrl.empty()) {
     std::string secret = options.SecretKey;
     if (secret.empty()) {
@@ -86,11 +88,12 @@ int RunPlay(const PlayOptions& options) {
       if (!generated) return Fail("cannot make a secret for the embedded server: " + generated.ErrorText());
       secret = std::move(generated).Value();
     }
-    auto started =
-        EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path(), socialTokenKey);
+    auto started = EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path(), socialTokenKey,
+                                         receiptKey);
     if (!started) return Fail(started.ErrorText());
     embedded = std::move(started).Value();
     socialTokenKey = embedded->SocialTokenKey();
+    receiptKey = embedded->ReceiptKey();
     config.HostPath = embedded->HostPath();
     config.SecretKey = std::move(secret);
     config.EmbeddedServer = true;
@@ -123,6 +126,9 @@ int RunPlay(const PlayOptions& options) {
   }
   config.Plan = MakePlanner(std::move(catalog), options.Seed);
   if (!socialTokenKey.empty()) config.Plan = WithFacebookTokens(std::move(config.Plan), socialTokenKey);
+  if (!receiptKey.empty()) {
+    config.Plan = WithAppStore(std::move(config.Plan), receiptKey, CoinPackProducts(config.ContentFolder));
+  }
   config.StatusLinePaths = StatusLinePaths();
   config.PanelPaths = PanelPaths();
 
