@@ -46,13 +46,17 @@ namespace {
 using RequestState = HttpCompletion::Slot;
 
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
-                     const std::string& contentType) {
+                     const std::string& contentType,
+                     const std::vector<std::pair<std::string, std::string>>& headers = {}) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) {
     return MHD_NO;
   }
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+  for (const auto& [name, value] : headers) {
+    MHD_add_response_header(response, name.c_str(), value.c_str());
+  }
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
   return queued;
@@ -125,7 +129,8 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   auto* state = static_cast<RequestState*>(*requestCls);
   if (state->handedOff) {
     // Resumed: the answer is in.
-    return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType);
+    return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType,
+                     state->response.Headers);
   }
   if (*uploadDataSize != 0) {
     // Chunked bodies carry no length: keep reading but stop buffering.
@@ -152,6 +157,9 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   if (contentType != nullptr) {
     request.ContentType = contentType;
   }
+  if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_COOKIE)) {
+    request.Cookie = cookie;
+  }
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &request.Query);
 
   if (impl->offload.Wants && impl->offload.Wants(request)) {
@@ -176,7 +184,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     // or memory exhaustion, and must not take the server down.
     response = HttpResponse{500, "Internal server error.\n"};
   }
-  return QueueText(connection, response.Status, response.Body, response.ContentType);
+  return QueueText(connection, response.Status, response.Body, response.ContentType, response.Headers);
 }
 
 void Completed(void*, MHD_Connection*, void** requestCls, MHD_RequestTerminationCode) {
