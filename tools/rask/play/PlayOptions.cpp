@@ -75,6 +75,11 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   c.add_option("--json", values.JsonPath, "the summary, machine-readable")
       ->type_name("FILE")
       ->check(FileName());
+  c.add_option("--report", values.ReportPath,
+               "the run as one self-contained HTML page: flows, requests and latency per script, errors, "
+               "the transcript")
+      ->type_name("FILE.html")
+      ->check(FileName());
   c.add_flag("-q,--quiet", values.Quiet, "no progress and no table, only errors");
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");

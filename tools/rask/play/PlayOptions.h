@@ -37,6 +37,7 @@ struct PlayOptions {
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
+  std::string ReportPath;  // the run as one HTML page
   bool Quiet = false;
   std::filesystem::path ContentFolder;  // the game data, found as every command finds it
 };
