@@ -75,7 +75,7 @@ std::string AccountDetails(const AccountView& view, const std::string& csrf) {
   }
   std::string body = "<table class=\"account\">";
   body += Row("Name", Escape(a.Name), "account-name");
-  body += Row("Nick", Escape(a.Nick));
+  body += Row("Nick", Escape(a.Nick), "account-nick");
   body += Row("Status", Escape(status), "account-status");
   body +=
       Row("E-mail", a.Email.empty() ? "none" : Escape(a.Email) + (a.EmailVerified ? "" : " (not verified)"));
@@ -157,7 +157,7 @@ std::string Metrics(bool charts) {
         "alone are shown.</p>";
   }
   return body +
-         "<h2>Last second</h2><table id=\"latest\"><thead><tr><th>Script</th><th>req/s</th><th>p50 ms</th>"
+         "<h2>Latest sample</h2><table id=\"latest\"><thead><tr><th>Script</th><th>req/s</th><th>p50 ms</th>"
          "<th>p95 ms</th><th>p99 ms</th></tr></thead><tbody></tbody></table>";
 }
 
