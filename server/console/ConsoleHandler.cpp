@@ -162,8 +162,10 @@ HttpResponse ConsoleHandler::SignIn(Call& call) {
     return Html(429, call.Frame("Sign in", "Too many failed sign-ins for this name: try again later.", true),
                 pages::SignIn());
   }
-  if (outcome.Value() == SignInOutcome::Refused) {
-    parts.Audit.Write(name, "sign-in failed", "", "");
+  if (outcome.Value() == SignInOutcome::Refused || outcome.Value() == SignInOutcome::Unknown) {
+    // A name that is no operator's may be a password typed into the wrong field: it is not written down.
+    const bool known = outcome.Value() == SignInOutcome::Refused;
+    parts.Audit.Write(known ? name : "-", "sign-in failed", "", known ? "" : "no such operator");
     return Html(401, call.Frame("Sign in", "Wrong name or password.", true), pages::SignIn());
   }
   // A fresh session at every sign-in: a token known before it is worth nothing after.

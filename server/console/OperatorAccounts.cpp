@@ -48,7 +48,7 @@ Result<SignInOutcome> OperatorAccounts::SignIn(std::string_view name, std::strin
   const bool matches = hash ? hasher.Verify(*hash, password) : hasher.VerifyUnknownUser(password);
   if (!matches) {
     RASK_TRY(store.RecordAttempt(bucket, rules.WindowSeconds));
-    return SignInOutcome::Refused;
+    return hash ? SignInOutcome::Refused : SignInOutcome::Unknown;
   }
   RASK_TRY(store.ClearAttempts(bucket));
   return SignInOutcome::Accepted;

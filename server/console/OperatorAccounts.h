@@ -16,7 +16,8 @@ namespace rask::server::console {
 
 enum class SignInOutcome {
   Accepted,
-  Refused,  // no such operator or a wrong password: one failure counted
+  Refused,  // a wrong password: one failure counted
+  Unknown,  // no such operator: one failure counted, as for a wrong password
   Locked,   // too many failures of this name; nothing was checked
 };
 

@@ -105,7 +105,7 @@ TEST_F(ConsoleHandlerTest, SignInGivesAStrictHttpOnlyCookieAndAWrongPasswordNone
   EXPECT_EQ(wrong.Response.Status, 401);
   EXPECT_EQ(wrong.Header("Set-Cookie"), "");
   EXPECT_NE(wrong.Response.Body.find("Wrong name or password."), std::string::npos);
-  EXPECT_EQ(Post("/signin", "name=nobody&password=guess").Response.Status, 401) << "unknown name alike";
+  EXPECT_EQ(Post("/signin", "name=MyPassw0rd&password=guess").Response.Status, 401) << "unknown name alike";
 
   const Reply right = Post("/signin", "name=alice&password=" + net::PercentEncode(kPassword));
   EXPECT_EQ(right.Response.Status, 303);
@@ -123,6 +123,8 @@ TEST_F(ConsoleHandlerTest, SignInGivesAStrictHttpOnlyCookieAndAWrongPasswordNone
   EXPECT_NE(log.find("\talice\tsign-in\t"), std::string::npos) << log;
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "no password in the audit log";
   EXPECT_EQ(log.find("guess"), std::string::npos);
+  EXPECT_EQ(log.find("MyPassw0rd"), std::string::npos) << "a name that is no operator's may be a password";
+  EXPECT_NE(log.find("\t-\tsign-in failed\t\tno such operator"), std::string::npos) << log;
   EXPECT_EQ(log.find(cookie.substr(13, 64)), std::string::npos) << "no session token in the audit log";
 }
 

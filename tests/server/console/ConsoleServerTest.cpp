@@ -123,6 +123,7 @@ TEST(OperatorAccountsTest, NamesAndPasswordsAreChecked) {
   EXPECT_EQ(operators.SignIn("alice", "ten chars!").Value(), SignInOutcome::Accepted);
   EXPECT_EQ(operators.SignIn("alice", "another password").Value(), SignInOutcome::Refused)
       << "adding a taken name did not replace its password";
+  EXPECT_EQ(operators.SignIn("mallory", "ten chars!").Value(), SignInOutcome::Unknown);
 }
 
 }  // namespace
