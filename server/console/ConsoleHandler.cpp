@@ -44,9 +44,11 @@ bool IsAddress(const std::string& text) {
   return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-// An address ban is a ban entry under a name no account can have: the start-up
-// ban list hands every client the entries of its own address.
-std::string AddressBanName(const std::string& address) { return "@" + address; }
+// An address ban is a ban entry under a name no account can have (account
+// names hold no ":"): the start-up ban list hands every client the entries of
+// its own address.
+constexpr std::string_view kAddressBanPrefix = "ip:";
+std::string AddressBanName(const std::string& address) { return std::string(kAddressBanPrefix) + address; }
 
 std::optional<std::int32_t> WholeNumber(const std::string& text) {
   std::int32_t value = 0;
@@ -285,7 +287,7 @@ HttpResponse ConsoleHandler::Unban(Call& call) {
   const std::string name = call.Field("name");
   auto done = admin::UnbanAccount(parts.Data, name);
   if (done) parts.Audit.Write(call.Operator(), "unban", name, "");
-  const bool address = !name.empty() && name.front() == '@';
+  const bool address = name.starts_with(kAddressBanPrefix);
   return Outcome(call.Frame("Unban"), done, address ? "/bans" : AccountHref(name),
                  address ? "Back to the bans" : "Back to " + name);
 }

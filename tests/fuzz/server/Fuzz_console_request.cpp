@@ -32,7 +32,8 @@ struct ConsoleUnderFuzz {
   ConsoleUnderFuzz() : operators(fuzz::ServerUnderFuzz::Instance().GetStore(), hasher, {1000000, 60}) {
     auto& backend = fuzz::ServerUnderFuzz::Instance();
     (void)operators.Add("fuzz", "fuzz-operator-password");
-    auto log = console::AuditLog::Open((backend.Folder() / "audit.log").string(), [] { return std::int64_t{0}; });
+    auto log =
+        console::AuditLog::Open((backend.Folder() / "audit.log").string(), [] { return std::int64_t{0}; });
     auto opened = sessions.Open("fuzz");
     if (!log || !opened) {
       std::fprintf(stderr, "fuzz: cannot set up the console\n");

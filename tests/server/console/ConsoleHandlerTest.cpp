@@ -177,7 +177,7 @@ TEST_F(ConsoleHandlerTest, EveryChangeNeedsALiveSessionAndItsCsrfToken) {
     }
   }
   EXPECT_FALSE(store->FindBan("mallory").Value().has_value());
-  EXPECT_FALSE(store->FindBan("@198.51.100.7").Value().has_value());
+  EXPECT_FALSE(store->FindBan("ip:198.51.100.7").Value().has_value());
   EXPECT_TRUE(store->OpenTicket(mallory).Value()->Answer.empty());
   EXPECT_FALSE(store->GetSetting(kSettingUserLimit).Value().has_value());
   EXPECT_FALSE(store->GetSetting(kSettingGameVersion).Value().has_value());
@@ -203,6 +203,8 @@ TEST_F(ConsoleHandlerTest, ChangesAreMadeAndAuditedWithTheOperatorsName) {
 
   EXPECT_EQ(post("/ban-address", "address=2001:db8::5&reason=spam").Status, 200);
   EXPECT_EQ(store->ListBansByAddress("2001:db8::5").Value().size(), 1U);
+  EXPECT_EQ(post("/unban", "name=ip:2001:db8::5").Status, 200);
+  EXPECT_TRUE(store->ListBansByAddress("2001:db8::5").Value().empty());
   EXPECT_EQ(post("/ban-address", "address=not-an-address&reason=spam").Status, 400);
 
   const std::int32_t ticket = store->OpenTicket(mallory).Value()->Id;
@@ -222,9 +224,10 @@ TEST_F(ConsoleHandlerTest, ChangesAreMadeAndAuditedWithTheOperatorsName) {
   EXPECT_EQ(store->GetSetting(kSettingGameVersion).Value(), "2.1");
 
   const std::string log = AuditText();
-  for (const char* line : {"alice\tban\tmallory\taim bot (with address)", "alice\tunban\tmallory",
-                           "alice\tban address\t2001:db8::5\tspam", "alice\tanswer ticket\t#",
-                           "alice\tclose ticket\t#", "alice\tuser limit\t250", "alice\tgame version\t2.1"}) {
+  for (const char* line :
+       {"alice\tban\tmallory\taim bot (with address)", "alice\tunban\tmallory",
+        "alice\tban address\t2001:db8::5\tspam", "alice\tunban\tip:2001:db8::5", "alice\tanswer ticket\t#",
+        "alice\tclose ticket\t#", "alice\tuser limit\t250", "alice\tgame version\t2.1"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
   }
   EXPECT_EQ(log.find("many"), std::string::npos) << "refused changes are not logged as done";
