@@ -46,6 +46,9 @@ for installed in /usr/bin/rask /usr/share/rask/content/GameData.json /usr/share/
   [[ -e $installed ]] || { echo "package_check: $installed is missing" >&2; exit 1; }
 done
 getent passwd rask >/dev/null || { echo "package_check: the rask user was not made" >&2; exit 1; }
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify /usr/lib/systemd/system/rask-serve.service
+fi
 
 # The installed sample, pointed at a folder of this run and at free ports.
 head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/secret"
