@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/framework/ke_MatchEnd.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchRoom.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -25,6 +26,8 @@ void BuildMatchScene(engine::Engine& engine) {
                 scene::Call(room, &MatchRoom::EndMatch));
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
+
+  BuildMatchHud(engine, canvas, room);
 
   // Over everything and blocking presses once it shows: nothing is pressed
   // while the match is being left.

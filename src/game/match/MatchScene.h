@@ -3,7 +3,8 @@
 // the play-time measurement, the local player's score line, buttons for the
 // scripted player (a kill, a death, the end of the match, leaving), and the
 // framework's end-of-match flow with its closing fade, which returns to the
-// lobby once the saves are done. Paths for tests and the demo player.
+// lobby once the saves are done; the HUD, the world and the scripted match
+// (MatchHud.h). Paths for tests and the demo player.
 
 #include "backend/SceneIndex.h"
 #include "platform/common/Result.h"
