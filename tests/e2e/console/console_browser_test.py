@@ -34,6 +34,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support import expected_conditions
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     webdriver = None
@@ -83,7 +84,8 @@ class ConsoleInABrowser(unittest.TestCase):
         deadline = time.time() + 20
         while time.time() < deadline and not cls.base_url:
             time.sleep(0.1)
-            text = open(cls.serve_out.name).read()
+            with open(cls.serve_out.name) as f:
+                text = f.read()
             console = re.search(r"operator console on (http://\S+)", text)
             base = re.search(r"listening on (http://\S+)", text)
             if console and base:
@@ -100,6 +102,7 @@ class ConsoleInABrowser(unittest.TestCase):
             options.add_argument(arg)
         cls.browser = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
         cls.browser.set_page_load_timeout(20)
+        cls.browser.implicitly_wait(5)
 
     @classmethod
     def tearDownClass(cls):
@@ -141,7 +144,12 @@ class ConsoleInABrowser(unittest.TestCase):
             box = form.find_element(By.NAME, name)
             box.clear()
             box.send_keys(value)
-        form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        self.click_and_wait(form.find_element(By.CSS_SELECTOR, "button[type=submit]"))
+
+    def click_and_wait(self, button):
+        # A click returns before the next page is there: wait until the old one is gone.
+        button.click()
+        WebDriverWait(self.browser, 20).until(expected_conditions.staleness_of(button))
 
     def sign_in(self, password):
         self.page("/signin")
@@ -185,7 +193,7 @@ class ConsoleInABrowser(unittest.TestCase):
         ticket = self.browser.find_element(By.XPATH, f"//section[contains(@class,'ticket')][.//a[text()='{nick}']]")
         answer_form = ticket.find_element(By.CSS_SELECTOR, "form[action='/answer']")
         answer_form.find_element(By.NAME, "answer").send_keys("We found your clan list again.")
-        answer_form.find_element(By.CSS_SELECTOR, "button").click()
+        self.click_and_wait(answer_form.find_element(By.CSS_SELECTOR, "button"))
         self.assertIn("answered ticket", self.text("#notice"))
         check = subprocess.run([ARGS.probe, self.base_url, self.secret, nick], capture_output=True, text=True,
                                timeout=30)
@@ -207,7 +215,7 @@ class ConsoleInABrowser(unittest.TestCase):
 
         # The live metrics, drawn by the system's chart library while players play.
         self.page("/account?name=" + account)
-        self.browser.find_element(By.CSS_SELECTOR, "form.unban button").click()
+        self.click_and_wait(self.browser.find_element(By.CSS_SELECTOR, "form.unban button"))
         self.assertIn("unbanned " + account, self.text("#notice"))
         self.page("/metrics")
         self.play("busy", seed=5)
