@@ -66,8 +66,8 @@ Outcome UsageError(const CLI::App& command, const std::string& text);
 // (TOML or INI: one `name = value` per option, its long name without the
 // dashes) and gives each option it names that value, unless the command line
 // or the option's environment variable gave one. A name the command does not
-// know, or a value its option refuses, ends the run as a bad option does;
-// messages name the setting, never its value.
+// know ends the run naming the setting only (its value may be a secret put
+// there by mistake); a value its option refuses ends it as on the command line.
 CLI::Option* AddConfigFileOption(CLI::App& command, std::string& file);
 
 // "rask admin ban": the command with the commands above it.
