@@ -5,6 +5,7 @@
 #include "game/clan/WaitingRoomPanel.h"
 #include "game/framework/LobbyStoreLink.h"
 #include "game/lobby/ShopWindow.h"
+#include "game/lobby/WeaponWindows.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -134,6 +135,7 @@ void BuildLobbyScene(Engine& engine) {
   BuildProfile(engine, profile);
   BuildRanking(engine, canvas);
   BuildShopWindow(engine, canvas);
+  BuildWeaponWindows(engine, canvas);
 }
 
 Status RegisterLobbyScene(Engine& engine, std::string name) {

@@ -48,6 +48,12 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   }
   script.Add(ProfileNickFlow(account));
   if (features.Shop) script.Add(ShopBrowseFlow());
+  if (features.Match) {
+    // Dressed in the lobby, seen in the match, where the scope is tried.
+    script.Add(CustomizeFlow());
+    script.Add(ScopeFlow());
+  }
+  script.Add(LoadoutFlow());
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   // The lobby's social screens, with the other players of the run.
@@ -65,6 +71,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   // ticket follows the account through the rename.
   if (features.Support) script.Add(SupportTicketFlow());
   script.Add(EnterLobbyFlow());
+  // The loadout came back with the sign-in's metadata.
+  script.Add(LoadoutAgainFlow());
   script.Add(ProfilePasswordFlow(account));
   script.Add(ProfileSignOutFlow());
   script.Add(SignInFlow("sign-in", account.UserName, account.NewPassword, account.NewNickName));
