@@ -13,7 +13,7 @@ set -euo pipefail
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libssl-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev
-  libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev
+  libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev libicu-dev
   libjs-chart.js
 )
 # The tests and benchmarks, clang with its sanitizer and libFuzzer runtimes,

@@ -38,6 +38,9 @@ struct PlayOptions {
   std::string TranscriptPath;
   std::string JsonPath;
   std::string ReportPath;  // the run as one HTML page
+  // Where every player's analytics events go, one JSON line each; empty: kept
+  // in memory and only counted.
+  std::string AnalyticsPath;
   bool Quiet = false;
   std::filesystem::path ContentFolder;  // the game data, found as every command finds it
 };

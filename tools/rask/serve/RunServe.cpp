@@ -43,7 +43,9 @@ int RunServe(server::ServerConfig config, server::console::ConsoleSettings conso
   sigwait(&stopSignals, &received);
   std::fprintf(stderr, "rask serve: stopping (signal %d)\n", received);
   if (consoleServer) consoleServer->Stop();
-  server.Value()->Stop();
+  if (!server.Value()->Stop()) {
+    std::fprintf(stderr, "rask serve: the drain time ran out with requests still in flight\n");
+  }
   return 0;
 }
 
