@@ -80,6 +80,11 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   c.add_option("--json", values.JsonPath, "the summary, machine-readable")
       ->type_name("FILE")
       ->check(FileName());
+  c.add_option("--report", values.ReportPath,
+               "the run as one self-contained HTML page: flows, requests and latency per script, errors, "
+               "the transcript")
+      ->type_name("FILE.html")
+      ->check(FileName());
   c.add_option("--analytics", values.AnalyticsPath, "every player's analytics events, one JSON line each")
       ->type_name("FILE")
       ->check(FileName());

@@ -40,6 +40,7 @@ struct PlayOptions {
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
+  std::string ReportPath;  // the run as one HTML page
   // Where every player's analytics events go, one JSON line each; empty: kept
   // in memory and only counted.
   std::string AnalyticsPath;

@@ -16,6 +16,7 @@
 #include "tools/rask/play/AppStores.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/FacebookTokens.h"
+#include "tools/rask/play/HtmlReport.h"
 #include "tools/rask/play/PlayOptions.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Progress.h"
@@ -154,8 +155,14 @@ int RunPlay(const PlayOptions& options) {
     json.open(options.JsonPath, std::ios::out | std::ios::trunc);
     if (!json) return Fail("cannot write the summary " + options.JsonPath);
   }
+  std::ofstream report;
+  if (!options.ReportPath.empty()) {
+    report.open(options.ReportPath, std::ios::out | std::ios::trunc);
+    if (!report) return Fail("cannot write the report " + options.ReportPath);
+  }
   TranscriptWriter transcript;
-  if (!options.TranscriptPath.empty()) {
+  if (!options.TranscriptPath.empty() || report.is_open()) {
+    // The report shows the transcript too: kept in memory when no file is named.
     if (auto opened = transcript.Open(options.TranscriptPath); !opened) return Fail(opened.ErrorText());
     config.Transcript = &transcript;
   }
@@ -180,6 +187,11 @@ int RunPlay(const PlayOptions& options) {
     json << SummaryJson(outcome.Summary, outcome.Metrics).dump(2) << '\n';
     json.close();
     if (!json) std::fprintf(stderr, "rask play: cannot write the summary %s\n", options.JsonPath.c_str());
+  }
+  if (report.is_open()) {
+    report << HtmlReport(SummaryJson(outcome.Summary, outcome.Metrics), transcript.Entries());
+    report.close();
+    if (!report) std::fprintf(stderr, "rask play: cannot write the report %s\n", options.ReportPath.c_str());
   }
   if (!options.Quiet) std::fputs(SummaryTable(outcome.Summary, outcome.Metrics).c_str(), stdout);
   if (!outcome.Summary.Fatal.empty()) {
