@@ -127,6 +127,11 @@ HttpResponse ConsoleHandler::Route(Call& call) {
       if (!bans) return Html(500, call.Frame("Bans", bans.ErrorText(), true), "");
       return Html(200, call.Frame("Bans"), pages::Bans(bans.Value(), call.Csrf()));
     }
+    if (path == "/flagged-coins") {
+      auto flags = parts.Data.ListCoinFlags(1000);
+      if (!flags) return Html(500, call.Frame("Flagged coins", flags.ErrorText(), true), "");
+      return Html(200, call.Frame("Flagged coins"), pages::FlaggedCoins(flags.Value()));
+    }
     if (path == "/settings") {
       auto limit = parts.Data.GetSetting(kSettingUserLimit);
       auto version = parts.Data.GetSetting(kSettingGameVersion);

@@ -137,6 +137,21 @@ std::string Bans(const std::vector<Ban>& bans, const std::string& csrf) {
   return body + "</table>";
 }
 
+std::string FlaggedCoins(const std::vector<CoinFlag>& flags) {
+  if (flags.empty()) return "<p>No flagged coin totals.</p>";
+  std::string body =
+      "<table class=\"flags\"><tr><th>Date</th><th>Account</th><th>Coins</th><th>Refused total</th>"
+      "<th>From</th></tr>";
+  for (const auto& flag : flags) {
+    const std::string account =
+        flag.Name.empty() ? "#" + std::to_string(flag.AccountId) : AccountLink(flag.Name);
+    body += "<tr><td>" + html::Date(flag.At) + "</td><td>" + account + "</td><td>" +
+            std::to_string(flag.CoinsBefore) + "</td><td>" + std::to_string(flag.CoinsAsked) + "</td><td>" +
+            Escape(flag.Address) + "</td></tr>";
+  }
+  return body + "</table>";
+}
+
 std::string Settings(const std::string& userLimit, const std::string& gameVersion, const std::string& csrf) {
   return "<h2>User limit</h2>" +
          html::Form("/user-limit", csrf, html::TextField("limit", "Flag the game reads", userLimit), "Set") +

@@ -23,6 +23,8 @@ std::string AccountSearch(const std::string& name);
 std::string AccountDetails(const AccountView& view, const std::string& csrf);
 std::string Tickets(const std::vector<Ticket>& tickets, const std::string& csrf);
 std::string Bans(const std::vector<Ban>& bans, const std::string& csrf);
+// Coin totals the server refused for rising faster than the game allows, newest first.
+std::string FlaggedCoins(const std::vector<CoinFlag>& flags);
 std::string Settings(const std::string& userLimit, const std::string& gameVersion, const std::string& csrf);
 // Charts of requests per second and latency per script; a table alone when
 // the chart library is missing.

@@ -41,6 +41,7 @@ std::string Page(const PageFrame& frame, const std::string& body) {
   if (!frame.Operator.empty()) {
     page +=
         "<nav><a href=\"/account\">Accounts</a><a href=\"/tickets\">Tickets</a><a href=\"/bans\">Bans</a>"
+        "<a href=\"/flagged-coins\">Flagged coins</a>"
         "<a href=\"/settings\">Settings</a><a href=\"/metrics\">Metrics</a><span class=\"who\">" +
         Escape(frame.Operator) + "</span>" + Form("/signout", frame.CsrfToken, "", "Sign out", "inline") +
         "</nav>";

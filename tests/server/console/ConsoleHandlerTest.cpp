@@ -251,6 +251,25 @@ TEST_F(ConsoleHandlerTest, PagesShowPlayersTextEscaped) {
   EXPECT_EQ(page.Header("Cache-Control"), "no-store");
 }
 
+TEST_F(ConsoleHandlerTest, FlaggedCoinTotalsAreListedForOperatorsOnly) {
+  EXPECT_EQ(Get("/flagged-coins").Response.Status, 303) << "signed out: to the sign-in page";
+  const SignedIn alice = SignIn();
+  EXPECT_NE(Get("/flagged-coins", alice.Cookie).Response.Body.find("No flagged coin totals."),
+            std::string::npos);
+
+  CoinFlag flag;
+  flag.AccountId = mallory;
+  flag.CoinsBefore = 120;
+  flag.CoinsAsked = 9'000'000;
+  flag.Address = "198.51.100.4";
+  flag.At = now;
+  ASSERT_TRUE(store->FlagCoins(flag));
+  const std::string body = Get("/flagged-coins", alice.Cookie).Response.Body;
+  EXPECT_NE(body.find("9000000"), std::string::npos) << body;
+  EXPECT_NE(body.find("198.51.100.4"), std::string::npos);
+  EXPECT_NE(body.find("/account?name=mallory"), std::string::npos) << "the row leads to the account";
+}
+
 TEST_F(ConsoleHandlerTest, ASessionEndsAfterItsIdleTime) {
   const SignedIn alice = SignIn();
   now += 1700;
