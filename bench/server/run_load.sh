@@ -14,7 +14,8 @@
 #
 # For experiments: WORKLOADS (default "nginx progress playtime bancheck fresh
 # signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
-# options of rask serve, e.g. "--threads 4").
+# options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
+# server with perf (call graphs) for the whole run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rask=${1:-$root/build/tools/rask/rask}
@@ -30,8 +31,9 @@ probes=${PROBES:-40}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
-server_pid=""; nginx_pid=""
+server_pid=""; nginx_pid=""; perf_pid=""
 cleanup() {
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; fi
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -74,6 +76,10 @@ taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
 base="http://127.0.0.1:$port/php"
+if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the whole run, for perf report
+  perf record -q -F 999 -g -p "$server_pid" -o "$PROFILE" >/dev/null 2>&1 &
+  perf_pid=$!
+fi
 
 # Accounts and request bodies (hashes computed here; Lua has no MD5).
 python3 - "$secret" "$accounts" "$work" "$base" <<'PY'
