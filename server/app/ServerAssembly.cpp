@@ -95,6 +95,13 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
                      "store " + RedactDatabaseUrl(c.DatabaseUrl) + ": " + store.ErrorText());
   }
   server.store = std::move(store).Value();
+  // A store that opens but cannot be written to (a read-only file, folder or
+  // replica) would fail every sign-in later: refuse to start instead.
+  if (auto probe = server.store->RecordAttempt("startup-write-check", 1); !probe) {
+    return MakeError(probe.Err().Code,
+                     "store " + RedactDatabaseUrl(c.DatabaseUrl) + " is not writable: " + probe.ErrorText());
+  }
+  (void)server.store->ClearAttempts("startup-write-check");
   server.hasher = std::make_unique<PasswordHasher>(c.Argon2);
   server.limiter = std::make_unique<SignInLimiter>(*server.store, c.Limits);
   server.accessLog = options.Log;

@@ -146,6 +146,24 @@ const std::vector<std::vector<const char*>>& Migrations() {
           "ALTER TABLE accounts ADD COLUMN facebook_claimable INTEGER NOT NULL DEFAULT 0",
           "UPDATE accounts SET facebook_claimable = 1 WHERE email <> '' AND name = email",
       },
+      // Version 4: the addresses each account was signed in from, so that guesses
+      // from elsewhere never lock its owner out, and a client's self-ban can be
+      // tied to a recent sign-in from the same address; and coin rises refused.
+      {
+          "CREATE TABLE sign_in_addresses ("
+          " account_id INTEGER NOT NULL,"
+          " address TEXT NOT NULL,"
+          " last_seen @BIG@ NOT NULL,"
+          " PRIMARY KEY (account_id, address))",
+          // Coin totals the server refused for rising too fast, for operators to look at.
+          "CREATE TABLE coin_flags ("
+          " id @ROWID@,"
+          " account_id INTEGER NOT NULL,"
+          " coins_before @BIG@ NOT NULL,"
+          " coins_asked @BIG@ NOT NULL,"
+          " address TEXT NOT NULL,"
+          " at @BIG@ NOT NULL)",
+      },
   };
   return list;
 }

@@ -23,6 +23,7 @@ class SqlStore final : public Store {
   Result<std::optional<Account>> FindAccountById(std::int32_t id) override;
   Result<std::optional<Account>> FindAccountByFacebookId(std::string_view facebookId) override;
   Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) override;
+  Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) override;
   Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
   Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                    std::int32_t score) override;
@@ -43,6 +44,9 @@ class SqlStore final : public Store {
   Result<CoinResult> SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) override;
   Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) override;
   Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) override;
+  Result<std::int64_t> ClientCoinGainsSince(std::int32_t id, std::int64_t since) override;
+  Status FlagCoins(const CoinFlag& flag) override;
+  Result<std::vector<CoinFlag>> ListCoinFlags(int limit) override;
   Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine, std::string_view newLine,
                              std::int32_t price, std::string_view itemReference) override;
   Result<void> AddBan(const Ban& ban) override;
@@ -62,6 +66,7 @@ class SqlStore final : public Store {
                        std::int64_t ttlSeconds) override;
   Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
                                             std::string_view newPasswordHash) override;
+  Result<bool> IsLiveResetKey(std::string_view name, std::string_view key) override;
   Result<ClanResult> CreateClan(std::int32_t leaderId, std::string_view name, std::string_view description,
                                 std::int32_t price) override;
   Result<std::optional<Clan>> FindClan(std::int32_t clanId) override;
@@ -81,14 +86,16 @@ class SqlStore final : public Store {
   Result<std::int64_t> RecordAttempt(std::string_view bucket, std::int64_t windowSeconds) override;
   Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) override;
   Result<void> ClearAttempts(std::string_view bucket) override;
+  Result<void> ForgetOneAttempt(std::string_view bucket) override;
+  Result<void> NoteSignInAddress(std::int32_t id, std::string_view address) override;
+  Result<std::optional<std::int64_t>> LastSignInFrom(std::int32_t id, std::string_view address) override;
   Result<SchemaStatus> GetSchemaStatus() override;
   Result<std::string> IntegrityCheck() override;
   Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
   bool GathersWrites() const override { return db->GathersWrites(); }
+  std::int64_t Now() const override { return clock(); }
 
  private:
-  std::int64_t Now() const { return clock(); }
-
   // Runs work(conn, commit) in one write transaction. work sets commit to false to roll
   // back while still reporting its outcome (a refusal after a partial change).
   template <class T, class F>

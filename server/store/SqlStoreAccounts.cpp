@@ -170,6 +170,17 @@ Result<std::optional<Account>> SqlStore::FindAccountByFacebookId(std::string_vie
   return LoadAccount("a.facebook_id = $1", facebookId);
 }
 
+Result<WriteOutcome> SqlStore::DeleteUnverifiedAccount(std::int32_t id) {
+  return Write<WriteOutcome>([&](Connection& conn, bool&) -> Result<WriteOutcome> {
+    RASK_TRY_ASSIGN(const auto gone, conn.Exec("DELETE FROM accounts WHERE id = $1 AND email_verified = 0"
+                                               " RETURNING id",
+                                               {std::int64_t{id}}));
+    if (gone.Empty()) return WriteOutcome::NotFound;
+    RASK_TRY(conn.Exec("DELETE FROM coin_ledger WHERE account_id = $1", {std::int64_t{id}}));
+    return WriteOutcome::Applied;
+  });
+}
+
 Result<WriteOutcome> SqlStore::ClaimForFacebook(std::int32_t id, std::string_view facebookId) {
   if (facebookId.empty()) return WriteOutcome::NotFound;
   return Write<WriteOutcome>([&](Connection& conn, bool& commit) -> Result<WriteOutcome> {
