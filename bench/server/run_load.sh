@@ -72,7 +72,8 @@ port=$(free_port)
 echo "$secret" > "$work/secret"
 taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" \
   --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access.log" \
-  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 $server_args > "$work/serve.out" 2>&1 &
+  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 \
+  --login-failures-per-account 1000000 --registrations-per-address 1000000 --connections-per-address 8192 $server_args > "$work/serve.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
 base="http://127.0.0.1:$port/php"
