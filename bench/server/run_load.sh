@@ -77,10 +77,6 @@ taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:
 server_pid=$!
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
 base="http://127.0.0.1:$port/php"
-if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the whole run, for perf report
-  perf record -q -F 999 -g -p "$server_pid" -o "$PROFILE" >/dev/null 2>&1 &
-  perf_pid=$!
-fi
 
 # Accounts and request bodies (hashes computed here; Lua has no MD5).
 python3 - "$secret" "$accounts" "$work" "$base" <<'PY'
@@ -104,6 +100,11 @@ write("playtime", [{"playTime": 60, "name": nm, "typ": 3, "hash": md5(nm + secre
 write("bancheck", [{"typ": 1, "name": nm} for nm in names])
 write("signin", [{"name": nm, "password": "pw-" + nm} for nm in names])
 PY
+
+if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the load runs, for perf report
+  perf record -q -F 999 -g -p "$server_pid" -o "$PROFILE" >/dev/null 2>&1 &
+  perf_pid=$!
+fi
 
 run_wrk() {  # name path bodies connections -> "req/s p50 p99 errors"
   local out

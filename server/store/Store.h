@@ -469,7 +469,9 @@ struct StoreOptions {
 
 // Opens (creating or migrating as needed) the store named by url:
 //   "sqlite:PATH" or "sqlite://PATH" (optionally with "?sync=full" for an fsync on every
-//   commit; the default survives any crash of the process, see SqliteDatabase.h)
+//   commit; the default survives any crash of the process, see SqliteDatabase.h; and
+//   "busy=MS", how long a write waits for a lock another process holds, 10000 by
+//   default; options joined by "&")
 //   "postgresql://..." or "postgres://..." (a libpq connection URI)
 // Invalid error for any other form; the backend's error text when it cannot open.
 Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions options = {});
