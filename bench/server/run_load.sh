@@ -2,28 +2,39 @@
 # Load benchmark of `rask serve` beside nginx serving a small static file (the
 # HTTP ceiling of this machine). Not part of the tests: run it by hand.
 #
-#   bench/server/run_load.sh [path/to/rask] [seconds per run]
+#   bench/server/run_load.sh [--json FILE] [path/to/rask] [seconds per run]
+#
+# --json FILE also writes the table as JSON (one object per row, with the
+# share of the nginx rate at the same connection count), so that a later run
+# can be compared with this one.
 #
 # Server and nginx are pinned to two cores (SERVER_CPUS, default 0,1), wrk to
 # others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s and
-# p50/p99 latency for progress save (typ 1), play time (typ 3), ban check and
-# sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
+# p50/p99 latency, the share of the nginx rate, client time-outs, non-2xx
+# answers (a shed sign-in is a 503) and other socket errors for the reads
+# (ban check, init, user limit, ranking), progress save (typ 1), play time
+# (typ 3) and sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
 # waits for its answer while 256 connections keep the server busy (see
 # fresh_probe.py), then progress saves as a share of the nginx rate and
 # sign-ins per second per server core.
 #
-# For experiments: WORKLOADS (default "nginx progress playtime bancheck fresh
-# signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
+# For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
+# progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
 # options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
 # server with perf (call graphs) for the whole run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+json_out=""
+if [ "${1:-}" = "--json" ]; then
+  [ -n "${2:-}" ] || { echo "usage: run_load.sh [--json FILE] [rask] [seconds]" >&2; exit 2; }
+  json_out=$2; shift 2
+fi
 rask=${1:-$root/build/tools/rask/rask}
 seconds=${2:-10}
 server_cpus=${SERVER_CPUS:-0,1}
 client_cpus=${CLIENT_CPUS:-2-5}
 accounts=${ACCOUNTS:-200}
-workloads=${WORKLOADS:-nginx progress playtime bancheck fresh signin}
+workloads=${WORKLOADS:-nginx bancheck init userlimit ranking progress playtime fresh signin}
 connections=${CONNECTIONS:-16 256 1024}
 server_args=${SERVER_ARGS:-}
 probe_cpus=${PROBE_CPUS:-6}
@@ -99,6 +110,7 @@ write("progress", [{"kills": i % 50, "deaths": i % 7, "score": i * 10, "name": n
 write("playtime", [{"playTime": 60, "name": nm, "typ": 3, "hash": md5(nm + secret)} for nm in names])
 write("bancheck", [{"typ": 1, "name": nm} for nm in names])
 write("signin", [{"name": nm, "password": "pw-" + nm} for nm in names])
+write("ranking", [{"top": 10, "name": nm} for nm in names])
 PY
 
 if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the load runs, for perf report
@@ -106,18 +118,19 @@ if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the load runs, 
   perf_pid=$!
 fi
 
-run_wrk() {  # name path bodies connections -> "req/s p50 p99 errors"
+run_wrk() {  # port path bodies connections -> "req/s p50 p99 timeouts non2xx errors"
   local out
   out=$(RASK_BENCH_BODIES="$3" RASK_BENCH_PATH="$2" taskset -c "$client_cpus" \
         wrk -t4 -c "$4" -d "${seconds}s" --timeout 5s --latency ${3:+-s "$root/bench/server/load.lua"} \
         "http://127.0.0.1:$1$2" 2>&1)
-  local rps p50 p99 errors non2xx
+  local rps p50 p99 timeouts errors non2xx
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  errors=$(awk '/Socket errors/ {gsub(",",""); print $4+$6+$8+$10}' <<<"$out")
+  timeouts=$(awk '/Socket errors/ {gsub(",",""); print $10}' <<<"$out")
+  errors=$(awk '/Socket errors/ {gsub(",",""); print $4+$6+$8}' <<<"$out")
   non2xx=$(awk '/Non-2xx/ {print $5}' <<<"$out")
-  echo "${rps:-0} ${p50:--} ${p99:--} $(( ${errors:-0} + ${non2xx:-0} ))"
+  echo "${rps:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0}"
 }
 
 fresh_connection() {  # new connections' answer times while wrk keeps 256 connections saving progress
@@ -130,40 +143,70 @@ fresh_connection() {  # new connections' answer times while wrk keeps 256 connec
   wait "$wrk_pid" || true
 }
 
-declare -A rates  # "kind connections" -> req/s, for the summary
-echo "| workload | connections | req/s | p50 | p99 | errors |"
-echo "|---|---|---|---|---|---|"
+declare -A rates  # "kind connections" -> req/s, for the shares of nginx
+rows="$work/rows.tsv"; : > "$rows"
+share() {  # kind connections -> "NN%" of nginx at the same connections, or "-"
+  local n=${rates[nginx $2]:-}
+  if [ -z "$n" ] || [ "$1" = nginx ]; then echo "-"; return; fi
+  python3 -c "print(f'{100 * ${rates[$1 $2]} / $n:.0f}%')"
+}
+echo "| workload | connections | req/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for kind in $workloads; do
+  method=POST
   case $kind in
-    nginx) path=/static.txt; label="nginx static file"; target=$nginx_port; bodies="";;
+    nginx) path=/static.txt; label="nginx static file"; method=GET;;
+    bancheck) path=/php/ke_BanList.php; label="ban check (typ 1)";;
+    init) path=/php/ke_Init.php; label="init (GET)"; method=GET;;
+    userlimit) path=/php/custom_UserLimit.php; label="user limit (GET)"; method=GET;;
+    ranking) path=/php/ke_Ranking.php; label="ranking (top 10)";;
     progress) path=/php/ke_DataBase.php; label="progress save (typ 1)";;
     playtime) path=/php/ke_DataBase.php; label="play time (typ 3)";;
-    bancheck) path=/php/ke_BanList.php; label="ban check (typ 1)";;
     signin) path=/php/ke_Login.php; label="sign-in (Argon2id)";;
     fresh)
       # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
       # delay everything after it.
       read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
-      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | $init50 ms | max $initmax ms | - |"
-      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | $save50 ms | max $savemax ms | - |"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | $init50 ms | max $initmax ms | - | - | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | $save50 ms | max $savemax ms | - | - | - |"
+      printf 'fresh-init\t1\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
+      printf 'fresh-save\t1\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
       continue;;
     *) echo "unknown workload $kind" >&2; exit 2;;
   esac
-  if [ "$kind" != nginx ]; then target=$port; bodies="$work/$kind.lua"; fi
+  if [ "$kind" = nginx ]; then target=$nginx_port; else target=$port; fi
+  bodies=""; [ "$method" = POST ] && bodies="$work/$kind.lua"
   for c in $connections; do
-    read -r rps p50 p99 err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
-    echo "| $label | $c | $rps | $p50 | $p99 | $err |"
+    read -r rps p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     rates["$kind $c"]=$rps
+    echo "| $label | $c | $rps | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
   done
 done
 echo
 cores=$(taskset -c "$server_cpus" nproc)
 for c in $connections; do
-  if [ -n "${rates[nginx $c]:-}" ] && [ -n "${rates[progress $c]:-}" ]; then
-    echo "progress saves at $c connections: $(python3 -c "print(f'{100 * ${rates[progress $c]} / ${rates[nginx $c]}:.0f}')")% of nginx"
-  fi
   if [ -n "${rates[signin $c]:-}" ]; then
     echo "sign-ins at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
   fi
 done
+if [ -n "$json_out" ]; then
+  python3 - "$rows" "$json_out" "$cores" "$(nproc)" <<'PY'
+import json, sys
+rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+table = []
+for line in open(rows):
+    kind, conns, rps, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "p50": p50, "p99": p99,
+                  "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
+nginx = {r["connections"]: r["rps"] for r in table if r["workload"] == "nginx"}
+for r in table:
+    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["rps"]:
+        r["share_of_nginx"] = round(r["rps"] / nginx[r["connections"]], 3)
+with open(out, "w") as f:
+    json.dump({"server_cores": cores, "machine_cores": machine, "rows": table}, f, indent=1)
+    f.write("\n")
+PY
+  echo "JSON table written to $json_out"
+fi
 echo "Access log lines written: $(wc -l < "$work/access.log")"
