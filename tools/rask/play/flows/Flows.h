@@ -8,6 +8,7 @@
 #include "tools/rask/play/Mailbox.h"
 #include "tools/rask/play/PlayerScript.h"
 #include "tools/rask/play/PlayerSession.h"
+#include "tools/rask/play/flows/SocialBoard.h"
 
 namespace rask::sdk {
 class LocalFacebookSdk;
@@ -58,6 +59,17 @@ Flow SignInFlow(const char* name, const std::string& userName, const std::string
 // paid for with coins, and back to the lobby; passed by when the coins are
 // short of the price.
 Flow ClanCreateFlow(const PlayerAccount& account);
+// "clan-members": the player's group meets in its leader's clan (SocialBoard).
+// The leader checks each member row's buttons, promotes the first joiner and
+// kicks the second after confirming; a joiner leaves their own clan and
+// joins the leader's through the clan search.
+Flow ClanMembersFlow(std::shared_ptr<SocialBoard> board, std::size_t place);
+// "top-clans": the ranking lists clans with their member counts; pressing
+// the first row searches for that clan.
+Flow TopClansFlow();
+// "friends": in the waiting room the player adds the run's next player as a
+// friend; the own row and the friend's row then offer no friend button.
+Flow FriendsFlow(std::shared_ptr<const SocialBoard> board, std::size_t place);
 // Seconds of game time a demo match lasts: long enough that its play time
 // is saved, short enough for a demo.
 inline constexpr double MatchGameSeconds = 6.0;
