@@ -9,14 +9,14 @@
 # can be compared with this one.
 #
 # Server and nginx are pinned to two cores (SERVER_CPUS, default 0,1), wrk to
-# others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s and
-# p50/p99 latency, the share of the nginx rate, client time-outs, non-2xx
-# answers (a shed sign-in is a 503) and other socket errors for the reads
+# others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s, the
+# answers served (2xx) per second and their share of the nginx rate, p50/p99
+# latency, client time-outs, non-2xx answers (a shed sign-in is a 503) and
+# other socket errors for the reads
 # (ban check, init, user limit, ranking), progress save (typ 1), play time
 # (typ 3) and sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
 # waits for its answer while 256 connections keep the server busy (see
-# fresh_probe.py), then progress saves as a share of the nginx rate and
-# sign-ins per second per server core.
+# fresh_probe.py), then the sign-ins served per second per server core.
 #
 # For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
 # progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
@@ -123,14 +123,17 @@ run_wrk() {  # port path bodies connections -> "req/s p50 p99 timeouts non2xx er
   out=$(RASK_BENCH_BODIES="$3" RASK_BENCH_PATH="$2" taskset -c "$client_cpus" \
         wrk -t4 -c "$4" -d "${seconds}s" --timeout 5s --latency ${3:+-s "$root/bench/server/load.lua"} \
         "http://127.0.0.1:$1$2" 2>&1)
-  local rps p50 p99 timeouts errors non2xx
+  local rps p50 p99 timeouts errors non2xx ok
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
   timeouts=$(awk '/Socket errors/ {gsub(",",""); print $10}' <<<"$out")
   errors=$(awk '/Socket errors/ {gsub(",",""); print $4+$6+$8}' <<<"$out")
   non2xx=$(awk '/Non-2xx/ {print $5}' <<<"$out")
-  echo "${rps:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0}"
+  # Answers that were served (2xx) per second: a shed sign-in (503) is fast and must not count.
+  ok=$(awk -v bad="${non2xx:-0}" '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60;
+       if (s > 0) printf "%.2f", ($1 - bad) / s}' <<<"$out")
+  echo "${rps:-0} ${ok:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0}"
 }
 
 fresh_connection() {  # new connections' answer times while wrk keeps 256 connections saving progress
@@ -150,8 +153,8 @@ share() {  # kind connections -> "NN%" of nginx at the same connections, or "-"
   if [ -z "$n" ] || [ "$1" = nginx ]; then echo "-"; return; fi
   python3 -c "print(f'{100 * ${rates[$1 $2]} / $n:.0f}%')"
 }
-echo "| workload | connections | req/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| workload | connections | req/s | served (2xx)/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for kind in $workloads; do
   method=POST
   case $kind in
@@ -167,27 +170,27 @@ for kind in $workloads; do
       # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
       # delay everything after it.
       read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
-      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | $init50 ms | max $initmax ms | - | - | - |"
-      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | $save50 ms | max $savemax ms | - | - | - |"
-      printf 'fresh-init\t1\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
-      printf 'fresh-save\t1\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | $init50 ms | max $initmax ms | - | - | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | $save50 ms | max $savemax ms | - | - | - |"
+      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
+      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
       continue;;
     *) echo "unknown workload $kind" >&2; exit 2;;
   esac
   if [ "$kind" = nginx ]; then target=$nginx_port; else target=$port; fi
   bodies=""; [ "$method" = POST ] && bodies="$work/$kind.lua"
   for c in $connections; do
-    read -r rps p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
-    rates["$kind $c"]=$rps
-    echo "| $label | $c | $rps | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
+    read -r rps ok p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
+    rates["$kind $c"]=$ok
+    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
   done
 done
 echo
 cores=$(taskset -c "$server_cpus" nproc)
 for c in $connections; do
   if [ -n "${rates[signin $c]:-}" ]; then
-    echo "sign-ins at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
+    echo "sign-ins served at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
   fi
 done
 if [ -n "$json_out" ]; then
@@ -196,13 +199,14 @@ import json, sys
 rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 table = []
 for line in open(rows):
-    kind, conns, rps, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
-    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "p50": p50, "p99": p99,
+    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
+                  "p50": p50, "p99": p99,
                   "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
-nginx = {r["connections"]: r["rps"] for r in table if r["workload"] == "nginx"}
+nginx = {r["connections"]: r["served_rps"] for r in table if r["workload"] == "nginx"}
 for r in table:
-    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["rps"]:
-        r["share_of_nginx"] = round(r["rps"] / nginx[r["connections"]], 3)
+    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["served_rps"]:
+        r["share_of_nginx"] = round(r["served_rps"] / nginx[r["connections"]], 3)
 with open(out, "w") as f:
     json.dump({"server_cores": cores, "machine_cores": machine, "rows": table}, f, indent=1)
     f.write("\n")
