@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -36,6 +37,16 @@ void HttpCompletion::Answer(HttpResponse response) {
   // libmicrohttpd takes a lock to resume, which orders the write above
   // before the server thread reads the response.
   MHD_resume_connection(slot->connection);
+}
+
+bool HttpCompletion::ClientGone() const {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(slot->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (info == nullptr) return false;
+  char byte = 0;
+  const ssize_t got = recv(info->connect_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (got == 0) return true;  // the client closed its end
+  return got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
 namespace {
@@ -146,7 +157,7 @@ using RequestState = HttpCompletion::Slot;
 // `close` ends the connection after the answer: while the server drains, and
 // after a request whose framing cannot be trusted.
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
-                     const std::string& contentType, bool close = false) {
+                     const std::string& contentType, bool close = false, unsigned retryAfter = 0) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) {
@@ -155,6 +166,9 @@ MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& 
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
   if (close) {
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  }
+  if (retryAfter != 0) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(retryAfter).c_str());
   }
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
@@ -259,7 +273,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   if (state->handedOff) {
     // Resumed: the answer is in.
     return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType,
-                     close);
+                     close, state->response.RetryAfterSeconds);
   }
   if (*uploadDataSize != 0) {
     // Chunked bodies carry no length: keep reading but stop buffering.
@@ -312,7 +326,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     response = HttpResponse{500, "Internal server error.\n"};
   }
   return QueueText(connection, response.Status, response.Body, response.ContentType,
-                   close || impl->draining.load());
+                   close || impl->draining.load(), response.RetryAfterSeconds);
 }
 
 void Completed(void* cls, MHD_Connection* connection, void** requestCls, MHD_RequestTerminationCode) {

@@ -39,6 +39,7 @@ struct HttpResponse {
   int Status = 200;
   std::string Body;
   std::string ContentType = "text/plain; charset=utf-8";
+  unsigned RetryAfterSeconds = 0;  // sent as Retry-After when not 0 (with a 503)
 };
 
 // Called once per complete request on a server thread; must be thread-safe.
@@ -52,6 +53,9 @@ class HttpCompletion {
   // Sends the response; call exactly once. The connection waits for it
   // without holding a server thread.
   void Answer(HttpResponse response);
+  // True when the client has closed its end or reset the connection (for
+  // work not worth doing for nobody); call before Answer.
+  bool ClientGone() const;
 
  private:
   Slot* slot;

@@ -4,7 +4,6 @@
 // Over loopback against the whole server, on SQLite (the store whose writes
 // the lane gathers).
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPost.h"
 #include "protocol/Requests.h"
 #include "server/app/GameServer.h"
 #include "server/store/Store.h"
@@ -26,33 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* Secret = "lane-secret";
 
-struct Reply {
-  long Status = 0;
-  std::string Body;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-Reply Post(const std::string& url, const std::string& body) {
-  Reply reply;
-  CURL* curl = curl_easy_init();
-  if (curl == nullptr) return reply;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.Body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
-  if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
-  curl_easy_cleanup(curl);
-  return reply;
-}
+using testing::Post;
+using Reply = testing::PostReply;
 
 class WriteLaneFailureTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   void SetUp() override {
     std::random_device rd;
     folder = fs::temp_directory_path() / ("rask-lane-" + std::to_string(rd()) + std::to_string(rd()));
