@@ -22,6 +22,13 @@
 # progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
 # options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
 # server with perf (call graphs) for the whole run.
+#
+# DB=postgres runs the same table on a PostgreSQL server that the script
+# starts (initdb in its temporary folder, pinned to PG_CPUS, default 8-11)
+# and stops; NODES=2 (with DB=postgres) starts a second `rask serve` on the
+# same database, pinned to SERVER2_CPUS (default 6,7), and ends with a table
+# of progress saves sent to both nodes at once (wrk for the second node on
+# CLIENT2_CPUS, default 12-14) against one node alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 json_out=""
@@ -38,15 +45,28 @@ workloads=${WORKLOADS:-nginx bancheck init userlimit ranking progress playtime f
 connections=${CONNECTIONS:-16 256 1024}
 server_args=${SERVER_ARGS:-}
 probe_cpus=${PROBE_CPUS:-6}
+db_kind=${DB:-sqlite}
+nodes=${NODES:-1}
+server2_cpus=${SERVER2_CPUS:-6,7}
+client2_cpus=${CLIENT2_CPUS:-12-14}
+pg_cpus=${PG_CPUS:-8-11}
+case "$db_kind:$nodes" in
+  sqlite:1|postgres:1|postgres:2) ;;
+  *) echo "run_load.sh: DB is sqlite or postgres, NODES 1 or 2 (2 only with postgres)" >&2; exit 2;;
+esac
 probes=${PROBES:-40}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
-server_pid=""; nginx_pid=""; perf_pid=""
+server_pid=""; server2_pid=""; nginx_pid=""; perf_pid=""; pg_pid=""
 cleanup() {
+  [ -n "$server2_pid" ] && kill "$server2_pid" 2>/dev/null || true
   if [ -n "$perf_pid" ]; then kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; fi
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  sleep 0.5
+  # The postmaster itself (runuser does not pass signals on): a fast shutdown.
+  if [ -f "$work/pg/data/postmaster.pid" ]; then kill -INT "$(head -1 "$work/pg/data/postmaster.pid")" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -78,15 +98,43 @@ CONF
 taskset -c "$server_cpus" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
 nginx_pid=$!
 
+# --- PostgreSQL (DB=postgres) ---------------------------------------------------
+db_url="sqlite:$work/bench.db"
+if [ "$db_kind" = postgres ]; then
+  pg_bin=${RASK_PG_BIN:-$(dirname "$(command -v initdb || echo /usr/lib/postgresql/15/bin/initdb)")}
+  pg_port=$(free_port)
+  mkdir -p "$work/pg"
+  as_pg=()
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$work/pg"; as_pg=(runuser -u postgres --); fi
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U postgres -A trust -E UTF8 --locale=C --no-sync \
+    > "$work/pg.log" 2>&1
+  # Durable commits, as a production database would run them.
+  taskset -c "$pg_cpus" "${as_pg[@]}" "$pg_bin/postgres" -D "$work/pg/data" -k "$work/pg" -p "$pg_port" \
+    -c listen_addresses= -c max_connections=400 -c shared_buffers=256MB >> "$work/pg.log" 2>&1 &
+  pg_pid=$!
+  for _ in $(seq 100); do pg_isready -q -h "$work/pg" -p "$pg_port" && break; sleep 0.1; done
+  psql -q -h "$work/pg" -p "$pg_port" -U postgres -c "CREATE DATABASE rask" postgres
+  db_url="postgresql:///rask?host=$work/pg&port=$pg_port&user=postgres"
+fi
+
 # --- rask serve -----------------------------------------------------------------
-port=$(free_port)
 echo "$secret" > "$work/secret"
-taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" \
-  --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access.log" \
-  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 \
-  --login-failures-per-account 1000000 --registrations-per-address 1000000 --connections-per-address 8192 $server_args > "$work/serve.out" 2>&1 &
-server_pid=$!
+start_node() {  # cpus port log -> pid
+  taskset -c "$1" "$rask" serve --listen "127.0.0.1:$2" --db "$db_url" \
+    --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access-$2.log" \
+    --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 \
+    --login-failures-per-account 1000000 --registrations-per-address 1000000 --connections-per-address 8192 \
+    $server_args > "$3" 2>&1 &
+  echo $!
+}
+port=$(free_port)
+server_pid=$(start_node "$server_cpus" "$port" "$work/serve.out")
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
+if [ "$nodes" = 2 ]; then
+  port2=$(free_port)
+  server2_pid=$(start_node "$server2_cpus" "$port2" "$work/serve2.out")
+  for _ in $(seq 100); do grep -q listening "$work/serve2.out" 2>/dev/null && break; sleep 0.1; done
+fi
 base="http://127.0.0.1:$port/php"
 
 # Accounts and request bodies (hashes computed here; Lua has no MD5).
@@ -193,13 +241,36 @@ for c in $connections; do
     echo "sign-ins served at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
   fi
 done
+if [ "$nodes" = 2 ]; then
+  echo
+  echo "| progress saves, two nodes on one PostgreSQL | connections per node | node 1 /s | node 2 /s | together /s | one node alone /s | gain |"
+  echo "|---|---|---|---|---|---|---|"
+  for c in $connections; do
+    RASK_BENCH_BODIES="$work/progress.lua" RASK_BENCH_PATH=/php/ke_DataBase.php taskset -c "$client2_cpus" \
+      wrk -t3 -c "$c" -d "${seconds}s" --timeout 5s -s "$root/bench/server/load.lua" \
+      "http://127.0.0.1:$port2/php/ke_DataBase.php" > "$work/wrk2.out" 2>&1 &
+    wrk2_pid=$!
+    read -r _ one _ <<<"$(run_wrk "$port" /php/ke_DataBase.php "$work/progress.lua" "$c")"
+    wait "$wrk2_pid" || true
+    two=$(awk '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60; if (s > 0) printf "%.2f", $1 / s}' "$work/wrk2.out")
+    two=${two:-0}
+    alone=${rates[progress $c]:-0}
+    gain=$(python3 -c "a=$alone; print(f'{($one + $two) / a:.2f}x' if a else '-')")
+    echo "| progress save (typ 1) | $c | $one | $two | $(python3 -c "print(f'{$one + $two:.2f}')") | $alone | $gain |"
+    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\n' "$c" "$(python3 -c "print($one + $two)")" \
+      "$(python3 -c "print($one + $two)")" >> "$rows"
+  done
+fi
 if [ -n "$json_out" ]; then
-  python3 - "$rows" "$json_out" "$cores" "$(nproc)" <<'PY'
+  python3 - "$rows" "$json_out" "$cores" "$(nproc)" "$db_kind" "$nodes" <<'PY'
 import json, sys
 rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+db, nodes = sys.argv[5], int(sys.argv[6])
 table = []
 for line in open(rows):
     kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    if kind == "progress-2nodes":
+        p50 = p99 = "-"
     table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
                   "p50": p50, "p99": p99,
                   "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
@@ -208,9 +279,11 @@ for r in table:
     if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["served_rps"]:
         r["share_of_nginx"] = round(r["served_rps"] / nginx[r["connections"]], 3)
 with open(out, "w") as f:
-    json.dump({"server_cores": cores, "machine_cores": machine, "rows": table}, f, indent=1)
+    json.dump({"server_cores": cores, "machine_cores": machine, "database": db, "nodes": nodes,
+               "rows": table}, f, indent=1)
     f.write("\n")
 PY
   echo "JSON table written to $json_out"
 fi
+cat "$work"/access-*.log > "$work/access.log" 2>/dev/null || true
 echo "Access log lines written: $(wc -l < "$work/access.log")"
