@@ -14,6 +14,7 @@
 #include "protocol/RequestHash.h"
 #include "server/handlers/FieldReader.h"
 #include "server/handlers/HandlerSupport.h"
+#include "server/handlers/NickText.h"
 #include "server/handlers/Scripts.h"
 #include "server/shop/CoinPackCatalog.h"
 #include "server/shop/ReceiptValidator.h"
@@ -77,6 +78,9 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   auto nick = fields.Text(pf::Nick, limit::Nick);
   if (!nick) return reply::BadRequest(nick.ErrorText());
   if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  if (auto checked = CheckNickCharacters(nick.Value(), "the nick name"); !checked) {
     return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
   }
   auto changed = s.store.SetNick(name.Value(), nick.Value());

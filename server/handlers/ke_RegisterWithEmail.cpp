@@ -22,6 +22,7 @@
 #include "server/auth/SignInLimiter.h"
 #include "server/handlers/FieldReader.h"
 #include "server/handlers/HandlerSupport.h"
+#include "server/handlers/NickText.h"
 #include "server/handlers/Scripts.h"
 #include "server/mail/Mailer.h"
 #include "server/store/Store.h"
@@ -124,6 +125,9 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     return reply::Refused("Invalid user name: " + checked.ErrorText() + ".", "invalid_name");
   }
   if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  if (auto checked = CheckNickCharacters(nick.Value(), "the nick name"); !checked) {
     return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
   }
   if (password.Value().empty()) {

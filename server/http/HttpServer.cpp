@@ -91,6 +91,10 @@ class Deadlines {
     const std::lock_guard guard(lock);
     open.erase(connection);
   }
+  std::size_t OpenCount() {
+    const std::lock_guard guard(lock);
+    return open.size();
+  }
   void HeadDone(MHD_Connection* connection) { Due(connection, times.BodySeconds); }
   void BodyDone(MHD_Connection* connection) { Due(connection, 0); }
   void Answered(MHD_Connection* connection) { Due(connection, times.KeptAliveHeadSeconds); }
@@ -467,16 +471,17 @@ bool HttpServer::Drain(std::chrono::milliseconds budget) {
     // new connections are refused at once instead of waiting in the backlog.
     if (impl->quiescedSocket >= 0) ::shutdown(impl->quiescedSocket, SHUT_RDWR);
   }
-  // Drained once nothing has been in flight for a moment: a request whose
-  // head is on its way on a kept-alive connection still gets its answer.
+  // Drained when no connection is left (each answer now closes its
+  // connection), or once nothing has been in flight for a moment: a kept-alive
+  // client about to send its next request still gets its answer.
   const auto deadline = Clock::now() + budget;
-  const auto quiet = std::chrono::milliseconds(100);
+  const auto quiet = std::chrono::milliseconds(250);
   auto idleSince = Clock::now();
   for (;;) {
     const auto now = Clock::now();
     if (impl->inFlight.load() != 0) {
       idleSince = now;
-    } else if (now - idleSince >= quiet) {
+    } else if (impl->deadlines.OpenCount() == 0 || now - idleSince >= quiet) {
       return true;
     }
     if (now >= deadline) return impl->inFlight.load() == 0;

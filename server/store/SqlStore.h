@@ -17,6 +17,8 @@ class SqlStore final : public Store {
  public:
   // Takes an open database whose schema is already migrated.
   SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options);
+  // Fills in the nick keys that rows made without the key function lack.
+  Status FillNickKeys();
 
   Result<CreateAccountResult> CreateAccount(const NewAccount& account) override;
   Result<std::optional<Account>> FindAccountByName(std::string_view name) override;
@@ -142,7 +144,7 @@ class SqlStore final : public Store {
   // Inside a write: Taken when an account other than self (0 for a new one) has the
   // nick, with the nick's lock held until the transaction ends; an empty nick is never
   // taken.
-  static Result<NickOutcome> ClaimNick(sql::Connection& conn, std::string_view nick, std::int32_t self);
+  Result<NickOutcome> ClaimNick(sql::Connection& conn, std::string_view nick, std::int32_t self);
   // Appends a ledger line for a change that was just applied.
   Status Ledger(sql::Connection& conn, std::int32_t id, std::int64_t delta, std::int32_t balance,
                 std::string_view cause, std::string_view reference);
@@ -155,6 +157,9 @@ class SqlStore final : public Store {
 
   std::unique_ptr<sql::Database> db;
   std::function<std::int64_t()> clock;
+  std::function<std::string(std::string_view)> nickKey;
+  // Empty without a key function: nicks are then compared as they are.
+  std::string NickKeyOf(std::string_view nick) const { return nickKey && !nick.empty() ? nickKey(nick) : ""; }
 };
 
 namespace store_detail {

@@ -82,7 +82,9 @@ constexpr std::int64_t kAttemptKeepSeconds = 86400;
 }  // namespace
 
 SqlStore::SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options)
-    : db(std::move(database)), clock(options.Clock ? std::move(options.Clock) : SystemNow) {}
+    : db(std::move(database)),
+      clock(options.Clock ? std::move(options.Clock) : SystemNow),
+      nickKey(std::move(options.NickKey)) {}
 
 // ---- Bans ----
 

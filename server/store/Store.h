@@ -469,6 +469,10 @@ struct StoreOptions {
   std::function<std::int64_t()> Clock;
   // PostgreSQL: connections in the pool (8-16 suits a server with 8-16 threads).
   int PoolSize = 12;
+  // What makes two nicks one: a nick is taken when another account's nick
+  // has the same key (look-alikes). Empty: the nick itself. Stored keys made
+  // before one was given are filled in when the store opens with one.
+  std::function<std::string(std::string_view)> NickKey;
 };
 
 // Opens (creating or migrating as needed) the store named by url:

@@ -2,9 +2,13 @@
 
 #include "game/lobby/LobbyScene.h"
 
+#include "analytics/ClickDetector.h"
+#include "analytics/FirebaseLogBehavior.h"
+#include "controls/CustomControlGameManager.h"
 #include "game/clan/WaitingRoomPanel.h"
 #include "game/framework/LobbyStoreLink.h"
 #include "game/lobby/ShopWindow.h"
+#include "game/lobby/WeaponWindows.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -127,6 +131,12 @@ void BuildLobbyScene(Engine& engine) {
   GameObject& canvas = engine::ui::CreateCanvas(engine, LobbyScenePaths::Canvas);
   auto& lobby = canvas.AddComponent<ke_Lobby>();
   canvas.AddComponent<LobbyStoreLink>();
+  canvas.AddComponent<ClickDetector>();
+  canvas.AddComponent<FirebaseLogBehavior>();
+  auto& controls = canvas.AddComponent<CustomControlGameManager>();
+  scene::Button(engine, "ControlsButton", canvas, {-820.0F, -490.0F}, "Controls",
+                scene::Call(controls, &CustomControlGameManager::LoadCustomizableControlScene),
+                {240.0F, 64.0F});
   GameObject& profileRoot = scene::Group(engine, "Profile", canvas, WindowSize);
   auto& profile = profileRoot.AddComponent<ke_UserProfile>();
   GameObject& waitingRoom = BuildWaitingRoom(engine, canvas);
@@ -134,6 +144,7 @@ void BuildLobbyScene(Engine& engine) {
   BuildProfile(engine, profile);
   BuildRanking(engine, canvas);
   BuildShopWindow(engine, canvas);
+  BuildWeaponWindows(engine, canvas);
 }
 
 Status RegisterLobbyScene(Engine& engine, std::string name) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "datastore/ke_DataBase.h"
+#include "game/match/LocalPlayerWeapons.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/math_extra/EngineRandom.h"
@@ -201,12 +202,19 @@ void ScriptedMatch::SpawnLocalPlayer() {
     auto& view = player->AddComponent<ke_NetworkView>();
     view.OwnerActorNr = actorNumber;
     view.IsMine = true;
-    auto& guns = engine.CreateGameObject("Weapons", player).AddComponent<ke_GunManager>();
-    const std::size_t known = ke_GameData::Of(engine).AllWeapons.size();
-    for (std::size_t id = 0; id < std::min(known, GunsCarried); ++id) {
-      guns.PlayerEquip.push_back(ke_EquippedGun{static_cast<std::int32_t>(id)});
+    engine::GameObject& weapons = engine.CreateGameObject("Weapons", player);
+    auto& guns = weapons.AddComponent<ke_GunManager>();
+    // The chosen gun in hand first, the scoped rifle next.
+    for (const std::int32_t id : LocalPlayerWeapons::StartingGuns(GunsCarried)) {
+      guns.PlayerEquip.push_back(ke_EquippedGun{id});
     }
-    engine.CreateGameObject("CameraPivot", player).AddComponent<ke_CameraWiggle>();
+    engine::GameObject& pivot = engine.CreateGameObject("CameraPivot", player);
+    pivot.AddComponent<ke_CameraWiggle>();
+    auto& eyes = pivot.AddComponent<engine::Camera>();
+    pivot.SetTag("MainCamera");
+    auto& firstPerson = weapons.AddComponent<LocalPlayerWeapons>();
+    firstPerson.Guns = &guns;
+    firstPerson.PlayerCamera = &eyes;
   }
   ++spawns;
   if (Manager) {

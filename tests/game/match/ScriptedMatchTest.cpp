@@ -18,6 +18,7 @@
 #include "platform/engine/world/Audio.h"
 #include "platform/framework/ke_GameData.h"
 #include "platform/framework/match/ke_FirstPersonController.h"
+#include "platform/framework/match/ke_GunManager.h"
 #include "presentation/DecalDestroyer.h"
 #include "presentation/ke_GameTexts.h"
 
@@ -42,6 +43,11 @@ class ScriptedMatchTest : public GameScenesTest {
     return sprite ? sprite->Name : "<none>";
   }
   std::string IconOf(int gunID) const { return ke_GameData::Of(*engine).GetWeapon(gunID)->GunIcon->Name; }
+  // The icon of the local player's equipped gun k (the chosen gun first).
+  std::string EquippedIcon(std::size_t k) const {
+    const auto* guns = engine->FindObjectOfType<ke_GunManager>();
+    return guns != nullptr && k < guns->PlayerEquip.size() ? IconOf(guns->PlayerEquip[k].GunID) : "";
+  }
   float PivotAngle(bool roll) const {
     const engine::Quaternion q = Find(Paths::CameraPivot)->GetTransform().LocalRotation();
     return 2.0F * std::atan2(roll ? q.z : q.x, q.w) * engine::Mathf::Rad2Deg;
@@ -68,12 +74,12 @@ TEST_F(ScriptedMatchTest, TheMatchPlaysOutOnTheGameClock) {
 
   At(0.6);
   EXPECT_EQ(TextAt(Paths::Notice), "PLAYER STAR:\n<size=9><color=black>Alice</color></size>");
-  EXPECT_EQ(Preview(), IconOf(0)) << "the Player object is there: refreshed from the next frame";
+  EXPECT_EQ(Preview(), EquippedIcon(0)) << "the Player object is there: refreshed from the next frame";
   At(1.6);
   ASSERT_TRUE(Click(Paths::NextWeapon));
-  EXPECT_EQ(Preview(), IconOf(1));
+  EXPECT_EQ(Preview(), EquippedIcon(1));
   ASSERT_TRUE(Click(Paths::PreviousWeapon));
-  EXPECT_EQ(Preview(), IconOf(0));
+  EXPECT_EQ(Preview(), EquippedIcon(0));
 
   engine->GetInput().SetAxis("Mouse X", 1.0F);
   At(1.9);

@@ -79,9 +79,10 @@ TEST_F(SignInLimiterTest, ARightGuessIsNotCountedAsAFailure) {
   EXPECT_EQ(Try("cid", 3, "10.1.0.3"), Admission::Limited);
 }
 
-// Counting and checking are one step: of many guesses at once, never more
-// than the limit pass (fewer may, when the counts interleave).
+// Counting and checking are one step: of many guesses at once from the
+// owner's address (held to its one count), exactly the limit passes.
 TEST_F(SignInLimiterTest, ConcurrentGuessesPassExactlyTheLimit) {
+  ASSERT_EQ(Try("dee", 4, "10.2.0.1", true), Admission::Allowed);
   std::atomic<int> allowed{0};
   std::vector<std::thread> guessers;
   for (int i = 0; i < 16; ++i) {
@@ -92,8 +93,7 @@ TEST_F(SignInLimiterTest, ConcurrentGuessesPassExactlyTheLimit) {
     });
   }
   for (auto& guesser : guessers) guesser.join();
-  EXPECT_LE(allowed.load(), 3);
-  EXPECT_GE(allowed.load(), 1);
+  EXPECT_EQ(allowed.load(), 3);
 }
 
 // Wrong reset keys close only the address that sent them: the owner's key

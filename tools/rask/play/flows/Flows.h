@@ -2,6 +2,7 @@
 // The flows a scripted player runs through the game's scenes (login, lobby,
 // match), one file each. A flow is named as it shows in the summary.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,26 @@ Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
 // with the kill camera and the respawn count-down, the respawn, and the end
 // of the match with its saves.
 Flow MatchHudFlow();
+// "customize": the lobby's customizer dresses the player's weapon (a red
+// dot, an extended magazine, a camouflage bought with coins when they
+// suffice, else a free one); the next match's gun shows them. Ends in the match.
+Flow CustomizeFlow();
+// The weapon a new account plays, and the camouflage price CustomizeFlow pays.
+inline std::string CustomizedWeapon() { return "HK-416"; }
+inline constexpr std::int32_t CustomizedCamoPrice() { return 300; }
+// "scope": in the match, the scoped rifle aims and lowers; back to the lobby.
+Flow ScopeFlow();
+// "loadout": the class screen's assault loadout, saved in the metadata.
+Flow LoadoutFlow();
+// "loadout-again": after a later sign-in the class screen shows it again.
+Flow LoadoutAgainFlow();
+// "controls-editor": the lobby's Controls button opens the layout editor; the
+// player drags one control past the screen's right edge (it comes to rest
+// on the edge), resizes and fades another with the sliders, saves, and
+// starts a match whose controls show that layout. With resetWithoutSave,
+// the player then changes a control again, presses Reset, leaves without
+// saving, and the next match still shows the saved layout.
+Flow ControlsEditorFlow(bool resetWithoutSave);
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
