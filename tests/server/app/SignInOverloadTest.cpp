@@ -76,7 +76,7 @@ class SignInOverloadTest : public ::testing::Test {
   }
   std::string AccessLogPath() const { return (folder / "access.log").string(); }
   std::string AccessLog() {
-    server->Stop();  // flushes the log
+    server.reset();  // stops, and flushes the log
     std::ifstream in(AccessLogPath());
     std::stringstream text;
     text << in.rdbuf();
