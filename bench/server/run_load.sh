@@ -2,38 +2,71 @@
 # Load benchmark of `rask serve` beside nginx serving a small static file (the
 # HTTP ceiling of this machine). Not part of the tests: run it by hand.
 #
-#   bench/server/run_load.sh [path/to/rask] [seconds per run]
+#   bench/server/run_load.sh [--json FILE] [path/to/rask] [seconds per run]
+#
+# --json FILE also writes the table as JSON (one object per row, with the
+# share of the nginx rate at the same connection count), so that a later run
+# can be compared with this one.
 #
 # Server and nginx are pinned to two cores (SERVER_CPUS, default 0,1), wrk to
-# others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s and
-# p50/p99 latency for progress save (typ 1), play time (typ 3), ban check and
-# sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
+# others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s, the
+# answers served (2xx) per second and their share of the nginx rate, p50/p99
+# latency, client time-outs, non-2xx answers (a shed sign-in is a 503) and
+# other socket errors for the reads
+# (ban check, init, user limit, ranking), progress save (typ 1), play time
+# (typ 3) and sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
 # waits for its answer while 256 connections keep the server busy (see
-# fresh_probe.py), then progress saves as a share of the nginx rate and
-# sign-ins per second per server core.
+# fresh_probe.py), then the sign-ins served per second per server core.
 #
-# For experiments: WORKLOADS (default "nginx progress playtime bancheck fresh
-# signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
-# options of rask serve, e.g. "--threads 4").
+# For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
+# progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
+# options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
+# server with perf (call graphs) for the whole run.
+#
+# DB=postgres runs the same table on a PostgreSQL server that the script
+# starts (initdb in its temporary folder, pinned to PG_CPUS, default 8-11)
+# and stops; NODES=2 (with DB=postgres) starts a second `rask serve` on the
+# same database, pinned to SERVER2_CPUS (default 6,7), and ends with a table
+# of progress saves sent to both nodes at once (wrk for the second node on
+# CLIENT2_CPUS, default 12-14) against one node alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+json_out=""
+if [ "${1:-}" = "--json" ]; then
+  [ -n "${2:-}" ] || { echo "usage: run_load.sh [--json FILE] [rask] [seconds]" >&2; exit 2; }
+  json_out=$2; shift 2
+fi
 rask=${1:-$root/build/tools/rask/rask}
 seconds=${2:-10}
 server_cpus=${SERVER_CPUS:-0,1}
 client_cpus=${CLIENT_CPUS:-2-5}
 accounts=${ACCOUNTS:-200}
-workloads=${WORKLOADS:-nginx progress playtime bancheck fresh signin}
+workloads=${WORKLOADS:-nginx bancheck init userlimit ranking progress playtime fresh signin}
 connections=${CONNECTIONS:-16 256 1024}
 server_args=${SERVER_ARGS:-}
 probe_cpus=${PROBE_CPUS:-6}
+db_kind=${DB:-sqlite}
+nodes=${NODES:-1}
+server2_cpus=${SERVER2_CPUS:-6,7}
+client2_cpus=${CLIENT2_CPUS:-12-14}
+pg_cpus=${PG_CPUS:-8-11}
+case "$db_kind:$nodes" in
+  sqlite:1|postgres:1|postgres:2) ;;
+  *) echo "run_load.sh: DB is sqlite or postgres, NODES 1 or 2 (2 only with postgres)" >&2; exit 2;;
+esac
 probes=${PROBES:-40}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
-server_pid=""; nginx_pid=""
+server_pid=""; server2_pid=""; nginx_pid=""; perf_pid=""; pg_pid=""
 cleanup() {
+  [ -n "$server2_pid" ] && kill "$server2_pid" 2>/dev/null || true
+  if [ -n "$perf_pid" ]; then kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; fi
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null || true
+  sleep 0.5
+  # The postmaster itself (runuser does not pass signals on): a fast shutdown.
+  if [ -f "$work/pg/data/postmaster.pid" ]; then kill -INT "$(head -1 "$work/pg/data/postmaster.pid")" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -65,14 +98,43 @@ CONF
 taskset -c "$server_cpus" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
 nginx_pid=$!
 
+# --- PostgreSQL (DB=postgres) ---------------------------------------------------
+db_url="sqlite:$work/bench.db"
+if [ "$db_kind" = postgres ]; then
+  pg_bin=${RASK_PG_BIN:-$(dirname "$(command -v initdb || echo /usr/lib/postgresql/15/bin/initdb)")}
+  pg_port=$(free_port)
+  mkdir -p "$work/pg"
+  as_pg=()
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$work/pg"; as_pg=(runuser -u postgres --); fi
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U postgres -A trust -E UTF8 --locale=C --no-sync \
+    > "$work/pg.log" 2>&1
+  # Durable commits, as a production database would run them.
+  taskset -c "$pg_cpus" "${as_pg[@]}" "$pg_bin/postgres" -D "$work/pg/data" -k "$work/pg" -p "$pg_port" \
+    -c listen_addresses= -c max_connections=400 -c shared_buffers=256MB >> "$work/pg.log" 2>&1 &
+  pg_pid=$!
+  for _ in $(seq 100); do pg_isready -q -h "$work/pg" -p "$pg_port" && break; sleep 0.1; done
+  psql -q -h "$work/pg" -p "$pg_port" -U postgres -c "CREATE DATABASE rask" postgres
+  db_url="postgresql:///rask?host=$work/pg&port=$pg_port&user=postgres"
+fi
+
 # --- rask serve -----------------------------------------------------------------
-port=$(free_port)
 echo "$secret" > "$work/secret"
-taskset -c "$server_cpus" "$rask" serve --listen "127.0.0.1:$port" --db "sqlite:$work/bench.db" \
-  --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access.log" \
-  --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 $server_args > "$work/serve.out" 2>&1 &
-server_pid=$!
+start_node() {  # cpus port log -> pid
+  taskset -c "$1" "$rask" serve --listen "127.0.0.1:$2" --db "$db_url" \
+    --secret-file "$work/secret" --content "$root/content" --metrics off --access-log "$work/access-$2.log" \
+    --outbox "$work/outbox" --max-connections 8192 --login-failures-per-address 100000000 \
+    --login-failures-per-account 1000000 --registrations-per-address 1000000 --connections-per-address 8192 \
+    $server_args > "$3" 2>&1 &
+  echo $!
+}
+port=$(free_port)
+server_pid=$(start_node "$server_cpus" "$port" "$work/serve.out")
 for _ in $(seq 100); do grep -q listening "$work/serve.out" 2>/dev/null && break; sleep 0.1; done
+if [ "$nodes" = 2 ]; then
+  port2=$(free_port)
+  server2_pid=$(start_node "$server2_cpus" "$port2" "$work/serve2.out")
+  for _ in $(seq 100); do grep -q listening "$work/serve2.out" 2>/dev/null && break; sleep 0.1; done
+fi
 base="http://127.0.0.1:$port/php"
 
 # Accounts and request bodies (hashes computed here; Lua has no MD5).
@@ -96,20 +158,30 @@ write("progress", [{"kills": i % 50, "deaths": i % 7, "score": i * 10, "name": n
 write("playtime", [{"playTime": 60, "name": nm, "typ": 3, "hash": md5(nm + secret)} for nm in names])
 write("bancheck", [{"typ": 1, "name": nm} for nm in names])
 write("signin", [{"name": nm, "password": "pw-" + nm} for nm in names])
+write("ranking", [{"top": 10, "name": nm} for nm in names])
 PY
 
-run_wrk() {  # name path bodies connections -> "req/s p50 p99 errors"
+if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the load runs, for perf report
+  perf record -q -F 999 -g -p "$server_pid" -o "$PROFILE" >/dev/null 2>&1 &
+  perf_pid=$!
+fi
+
+run_wrk() {  # port path bodies connections -> "req/s p50 p99 timeouts non2xx errors"
   local out
   out=$(RASK_BENCH_BODIES="$3" RASK_BENCH_PATH="$2" taskset -c "$client_cpus" \
         wrk -t4 -c "$4" -d "${seconds}s" --timeout 5s --latency ${3:+-s "$root/bench/server/load.lua"} \
         "http://127.0.0.1:$1$2" 2>&1)
-  local rps p50 p99 errors non2xx
+  local rps p50 p99 timeouts errors non2xx ok
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  errors=$(awk '/Socket errors/ {gsub(",",""); print $4+$6+$8+$10}' <<<"$out")
+  timeouts=$(awk '/Socket errors/ {gsub(",",""); print $10}' <<<"$out")
+  errors=$(awk '/Socket errors/ {gsub(",",""); print $4+$6+$8}' <<<"$out")
   non2xx=$(awk '/Non-2xx/ {print $5}' <<<"$out")
-  echo "${rps:-0} ${p50:--} ${p99:--} $(( ${errors:-0} + ${non2xx:-0} ))"
+  # Answers that were served (2xx) per second: a shed sign-in (503) is fast and must not count.
+  ok=$(awk -v bad="${non2xx:-0}" '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60;
+       if (s > 0) printf "%.2f", ($1 - bad) / s}' <<<"$out")
+  echo "${rps:-0} ${ok:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0}"
 }
 
 fresh_connection() {  # new connections' answer times while wrk keeps 256 connections saving progress
@@ -122,40 +194,96 @@ fresh_connection() {  # new connections' answer times while wrk keeps 256 connec
   wait "$wrk_pid" || true
 }
 
-declare -A rates  # "kind connections" -> req/s, for the summary
-echo "| workload | connections | req/s | p50 | p99 | errors |"
-echo "|---|---|---|---|---|---|"
+declare -A rates  # "kind connections" -> req/s, for the shares of nginx
+rows="$work/rows.tsv"; : > "$rows"
+share() {  # kind connections -> "NN%" of nginx at the same connections, or "-"
+  local n=${rates[nginx $2]:-}
+  if [ -z "$n" ] || [ "$1" = nginx ]; then echo "-"; return; fi
+  python3 -c "print(f'{100 * ${rates[$1 $2]} / $n:.0f}%')"
+}
+echo "| workload | connections | req/s | served (2xx)/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for kind in $workloads; do
+  method=POST
   case $kind in
-    nginx) path=/static.txt; label="nginx static file"; target=$nginx_port; bodies="";;
+    nginx) path=/static.txt; label="nginx static file"; method=GET;;
+    bancheck) path=/php/ke_BanList.php; label="ban check (typ 1)";;
+    init) path=/php/ke_Init.php; label="init (GET)"; method=GET;;
+    userlimit) path=/php/custom_UserLimit.php; label="user limit (GET)"; method=GET;;
+    ranking) path=/php/ke_Ranking.php; label="ranking (top 10)";;
     progress) path=/php/ke_DataBase.php; label="progress save (typ 1)";;
     playtime) path=/php/ke_DataBase.php; label="play time (typ 3)";;
-    bancheck) path=/php/ke_BanList.php; label="ban check (typ 1)";;
     signin) path=/php/ke_Login.php; label="sign-in (Argon2id)";;
     fresh)
       # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
       # delay everything after it.
       read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
-      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | $init50 ms | max $initmax ms | - |"
-      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | $save50 ms | max $savemax ms | - |"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | $init50 ms | max $initmax ms | - | - | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | $save50 ms | max $savemax ms | - | - | - |"
+      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
+      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
       continue;;
     *) echo "unknown workload $kind" >&2; exit 2;;
   esac
-  if [ "$kind" != nginx ]; then target=$port; bodies="$work/$kind.lua"; fi
+  if [ "$kind" = nginx ]; then target=$nginx_port; else target=$port; fi
+  bodies=""; [ "$method" = POST ] && bodies="$work/$kind.lua"
   for c in $connections; do
-    read -r rps p50 p99 err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
-    echo "| $label | $c | $rps | $p50 | $p99 | $err |"
-    rates["$kind $c"]=$rps
+    read -r rps ok p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
+    rates["$kind $c"]=$ok
+    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
   done
 done
 echo
 cores=$(taskset -c "$server_cpus" nproc)
 for c in $connections; do
-  if [ -n "${rates[nginx $c]:-}" ] && [ -n "${rates[progress $c]:-}" ]; then
-    echo "progress saves at $c connections: $(python3 -c "print(f'{100 * ${rates[progress $c]} / ${rates[nginx $c]}:.0f}')")% of nginx"
-  fi
   if [ -n "${rates[signin $c]:-}" ]; then
-    echo "sign-ins at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
+    echo "sign-ins served at $c connections: $(python3 -c "print(f'{${rates[signin $c]} / $cores:.1f}')") per second per server core"
   fi
 done
+if [ "$nodes" = 2 ]; then
+  echo
+  echo "| progress saves, two nodes on one PostgreSQL | connections per node | node 1 /s | node 2 /s | together /s | one node alone /s | gain |"
+  echo "|---|---|---|---|---|---|---|"
+  for c in $connections; do
+    RASK_BENCH_BODIES="$work/progress.lua" RASK_BENCH_PATH=/php/ke_DataBase.php taskset -c "$client2_cpus" \
+      wrk -t3 -c "$c" -d "${seconds}s" --timeout 5s -s "$root/bench/server/load.lua" \
+      "http://127.0.0.1:$port2/php/ke_DataBase.php" > "$work/wrk2.out" 2>&1 &
+    wrk2_pid=$!
+    read -r _ one _ <<<"$(run_wrk "$port" /php/ke_DataBase.php "$work/progress.lua" "$c")"
+    wait "$wrk2_pid" || true
+    two=$(awk '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60; if (s > 0) printf "%.2f", $1 / s}' "$work/wrk2.out")
+    two=${two:-0}
+    alone=${rates[progress $c]:-0}
+    gain=$(python3 -c "a=$alone; print(f'{($one + $two) / a:.2f}x' if a else '-')")
+    echo "| progress save (typ 1) | $c | $one | $two | $(python3 -c "print(f'{$one + $two:.2f}')") | $alone | $gain |"
+    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\n' "$c" "$(python3 -c "print($one + $two)")" \
+      "$(python3 -c "print($one + $two)")" >> "$rows"
+  done
+fi
+if [ -n "$json_out" ]; then
+  python3 - "$rows" "$json_out" "$cores" "$(nproc)" "$db_kind" "$nodes" <<'PY'
+import json, sys
+rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+db, nodes = sys.argv[5], int(sys.argv[6])
+table = []
+for line in open(rows):
+    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    if kind == "progress-2nodes":
+        p50 = p99 = "-"
+    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
+                  "p50": p50, "p99": p99,
+                  "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
+nginx = {r["connections"]: r["served_rps"] for r in table if r["workload"] == "nginx"}
+for r in table:
+    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["served_rps"]:
+        r["share_of_nginx"] = round(r["served_rps"] / nginx[r["connections"]], 3)
+with open(out, "w") as f:
+    json.dump({"server_cores": cores, "machine_cores": machine, "database": db, "nodes": nodes,
+               "rows": table}, f, indent=1)
+    f.write("\n")
+PY
+  echo "JSON table written to $json_out"
+fi
+cat "$work"/access-*.log > "$work/access.log" 2>/dev/null || true
 echo "Access log lines written: $(wc -l < "$work/access.log")"

@@ -1,5 +1,6 @@
 #include "server/app/GameServer.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "server/app/ListenAddress.h"
 #include "server/app/Metrics.h"
 #include "server/app/ServerAssembly.h"
+#include "server/app/SignInLane.h"
 #include "server/app/WriteLane.h"
 #include "server/http/HttpServer.h"
 #include "server/store/Store.h"
@@ -24,6 +26,32 @@ Result<std::string> ReadPem(const std::filesystem::path& path, const char* what)
   return text.str();
 }
 
+// One offload over two lanes: the first that wants a request takes it.
+HttpOffload EitherOffload(HttpOffload first, HttpOffload second) {
+  if (!first.Wants) return second;
+  if (!second.Wants) return first;
+  HttpOffload both;
+  both.Wants = [first, second](const HttpRequest& request) {
+    return first.Wants(request) || second.Wants(request);
+  };
+  both.Submit = [first, second](HttpRequest request, HttpCompletion done) {
+    if (first.Wants(request)) {
+      first.Submit(std::move(request), done);
+    } else {
+      second.Submit(std::move(request), done);
+    }
+  };
+  return both;
+}
+
+// What one password check costs here, so that the hashing queue can judge
+// waits from its first request on.
+std::chrono::microseconds TimeOneHash(const PasswordHasher& hasher) {
+  const auto start = std::chrono::steady_clock::now();
+  (void)hasher.VerifyUnknownUser("start-up timing");
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
 }  // namespace
 
 struct GameServer::Parts {
@@ -33,6 +61,7 @@ struct GameServer::Parts {
   std::unique_ptr<AccessLog> accessLog;
   ServerAssembly core;
   std::unique_ptr<WriteLane> writeLane;
+  std::unique_ptr<SignInLane> signInLane;
   std::unique_ptr<HttpServer> http;
   std::unique_ptr<HttpServer> metricsHttp;
 
@@ -42,8 +71,10 @@ struct GameServer::Parts {
     // handed-off connection answered.
     metricsHttp.reset();
     if (writeLane) writeLane->Stop();
+    if (signInLane) signInLane->Stop();
     http.reset();
     writeLane.reset();
+    signInLane.reset();
     core.router.reset();
     accessLog.reset();  // flushes its last lines into the file closed below
     if (ownsAccessLogFile && accessLogFile != nullptr) {
@@ -93,6 +124,12 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
     p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router);
     offload = p.writeLane->Offload();
   }
+  HashingQueue::Options hashing;
+  hashing.Workers = o.HashWorkers;
+  hashing.MaxWait = std::chrono::milliseconds(o.HashMaxWaitMs);
+  hashing.FirstEstimate = TimeOneHash(*p.core.hasher);
+  p.signInLane = std::make_unique<SignInLane>(*router, hashing);
+  offload = EitherOffload(std::move(offload), p.signInLane->Offload());
   auto http = HttpServer::Start(
       o.Http, [router](const HttpRequest& request) { return router->Handle(request); }, std::move(offload));
   if (!http) return http.Err();
@@ -175,6 +212,7 @@ bool GameServer::Stop() {
     drained = parts->http->Drain(std::chrono::milliseconds(parts->core.config.DrainSeconds * 1000));
   }
   if (parts->writeLane) parts->writeLane->Stop();
+  if (parts->signInLane) parts->signInLane->Stop();
   if (parts->http) parts->http->Stop();
   return drained;
 }

@@ -59,6 +59,12 @@ ScriptRouter::ScriptRouter(const HandlerServices& services, std::array<std::stri
       log(accessLog),
       metrics(metricsSink) {
   quickWritePath = hostPath + scriptNames[DataBaseIndex] + ".php";
+  constexpr std::array<std::size_t, 4> Hashing = {0, 1, 7,
+                                                  8};  // Login, Register, ResetPassword, ChangePassword
+  for (std::size_t i = 0; i < Hashing.size(); ++i) {
+    hashingPaths[i] = {hostPath + scriptNames[Hashing[i]] + ".php",
+                       std::string(protocol::DefaultScriptNames[Hashing[i]])};
+  }
   handlers[0] = std::make_unique<ke_Login>(services);
   handlers[1] = std::make_unique<ke_RegisterWithEmail>(services);
   handlers[2] = std::make_unique<ke_DataBase>(services);
@@ -151,6 +157,17 @@ HttpResponse ScriptRouter::Finish(const Answered& answered) {
     log->Write(answered.Script, reply.Kind, reply.Result, reply.Status, seconds);
   }
   return ToHttp(reply);
+}
+
+bool ScriptRouter::IsHashing(const HttpRequest& request, std::string& script) const {
+  if (request.Method != "POST") return false;
+  for (const auto& [path, name] : hashingPaths) {
+    if (request.Path == path) {
+      script = name;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ScriptRouter::IsQuickWrite(const HttpRequest& request) const {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "server/handlers/ScriptHandler.h"
 #include "server/http/HttpServer.h"
@@ -45,13 +46,18 @@ class ScriptRouter {
   // True for requests of the DataBase script: short store writes, which the
   // write lane answers in batches.
   bool IsQuickWrite(const HttpRequest& request) const;
+  // True for the scripts that hash a password (sign-in, registration,
+  // password reset and change), which the hashing queue answers. Sets the
+  // script's name for the log.
+  bool IsHashing(const HttpRequest& request, std::string& script) const;
 
  private:
   void Dispatch(const HttpRequest& request, std::string& script, ScriptReply& reply);
 
   std::string hostPath;
   std::array<std::string, 14> scriptNames;
-  std::string quickWritePath;  // the DataBase script's path
+  std::string quickWritePath;                                       // the DataBase script's path
+  std::array<std::pair<std::string, std::string>, 4> hashingPaths;  // path, script name for the log
   std::array<std::unique_ptr<ScriptHandler>, 14> handlers;
   std::unique_ptr<ScriptHandler> userLimit;
   std::unique_ptr<ScriptHandler> verification;

@@ -31,6 +31,10 @@ struct ServerConfig {
   }();
   // How long a stop waits for the requests in flight to be answered.
   unsigned DrainSeconds = 10;
+  // Password hashing: workers (0: one per core), and the longest a request may
+  // be expected to wait for one before it is answered 503 with Retry-After.
+  unsigned HashWorkers = 0;
+  unsigned HashMaxWaitMs = 1000;
   // PEM files of the certificate and its key; both or neither. Read at start.
   std::filesystem::path TlsCertificateFile;
   std::filesystem::path TlsKeyFile;

@@ -94,6 +94,11 @@ std::optional<ScriptReply> RefuseBanned(const HandlerServices& services,
 }  // namespace
 
 std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::string_view name) {
+  // Every save asks this, so the common answer (not banned) comes from one
+  // small look-up; only a banned account is loaded whole for its reply.
+  auto state = services.store.FindBanState(name);
+  if (!state) return ReplyForStoreError(state.Err());
+  if (!state.Value().AccountExists || !state.Value().Banned()) return std::nullopt;
   return RefuseBanned(services, services.store.FindAccountByName(name));
 }
 

@@ -20,18 +20,11 @@ ScriptReply BanCheck(const HandlerServices& services, const FieldReader& fields)
   if (!name) {
     return reply::BadRequest(name.ErrorText());
   }
-  auto ban = services.store.FindBan(name.Value());
-  if (!ban) {
-    return ReplyForStoreError(ban.Err());
+  auto state = services.store.FindBanState(name.Value());
+  if (!state) {
+    return ReplyForStoreError(state.Err());
   }
-  bool banned = ban.Value().has_value();
-  if (!banned) {
-    auto account = services.store.FindAccountByName(name.Value());
-    if (!account) {
-      return ReplyForStoreError(account.Err());
-    }
-    banned = account.Value() && account.Value()->Status == AccountStatus::Banned;
-  }
+  const bool banned = state.Value().Banned();
   return banned ? reply::Token(protocol::token::Yes) : reply::Ok("no", "no");
 }
 

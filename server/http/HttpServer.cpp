@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -36,6 +37,16 @@ void HttpCompletion::Answer(HttpResponse response) {
   // libmicrohttpd takes a lock to resume, which orders the write above
   // before the server thread reads the response.
   MHD_resume_connection(slot->connection);
+}
+
+bool HttpCompletion::ClientGone() const {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(slot->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (info == nullptr) return false;
+  char byte = 0;
+  const ssize_t got = recv(info->connect_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (got == 0) return true;  // the client closed its end
+  return got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
 namespace {

@@ -55,6 +55,9 @@ class HttpCompletion {
   // Sends the response; call exactly once. The connection waits for it
   // without holding a server thread.
   void Answer(HttpResponse response);
+  // True when the client has closed its end or reset the connection (for
+  // work not worth doing for nobody); call before Answer.
+  bool ClientGone() const;
 
  private:
   Slot* slot;

@@ -1,4 +1,5 @@
 // Picks the backend from the database URL, opens it and brings its schema up to date.
+#include <charconv>
 #include <chrono>
 
 #include "server/store/PostgresDatabase.h"
@@ -13,16 +14,32 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// How long a write waits for a lock that another process holds: 0 to 600000 ms.
+bool ParseMillis(std::string_view text, int& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 0 && out <= 600000;
+}
+
 Result<sql::SqliteOptions> ParseSqlite(std::string_view rest) {
   sql::SqliteOptions options;
   if (StartsWith(rest, "//")) rest.remove_prefix(2);  // "sqlite:///abs/path" as well as "sqlite:/abs/path"
   if (const auto query = rest.rfind('?'); query != std::string_view::npos) {
-    const std::string_view option = rest.substr(query + 1);
-    if (option == "sync=full") {
-      options.FullSync = true;
-    } else if (option != "sync=normal") {
-      return MakeError(ErrorCode::Invalid, "sqlite: unknown option \"" + std::string(option) +
-                                               "\" (expected sync=full or sync=normal)");
+    std::string_view options_text = rest.substr(query + 1);
+    while (!options_text.empty()) {
+      const auto amp = options_text.find('&');
+      const std::string_view option = options_text.substr(0, amp);
+      options_text = amp == std::string_view::npos ? std::string_view{} : options_text.substr(amp + 1);
+      int busy = 0;
+      if (option == "sync=full") {
+        options.FullSync = true;
+      } else if (option == "sync=normal") {
+        options.FullSync = false;
+      } else if (StartsWith(option, "busy=") && ParseMillis(option.substr(5), busy)) {
+        options.BusyTimeoutMs = busy;
+      } else {
+        return MakeError(ErrorCode::Invalid, "sqlite: unknown option \"" + std::string(option) +
+                                                 "\" (expected sync=full, sync=normal or busy=MILLISECONDS)");
+      }
     }
     rest = rest.substr(0, query);
   }

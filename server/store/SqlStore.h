@@ -54,6 +54,7 @@ class SqlStore final : public Store {
   Result<void> AddBan(const Ban& ban) override;
   Result<WriteOutcome> RemoveBan(std::string_view name) override;
   Result<std::optional<Ban>> FindBan(std::string_view name) override;
+  Result<BanState> FindBanState(std::string_view name) override;
   Result<std::vector<Ban>> ListBans() override;
   Result<std::vector<Ban>> ListBansByAddress(std::string_view ip) override;
   Result<std::int32_t> SubmitTicket(std::int32_t accountId, std::string_view title,

@@ -331,35 +331,34 @@ Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token)
   return std::optional<std::string>(done.First().Text(0));
 }
 
+// Both ranking reads are single statements, each its own consistent snapshot,
+// so they need no read transaction around them.
 Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
-  return Read<std::vector<PlayerSummary>>([&](Connection& conn) -> Result<std::vector<PlayerSummary>> {
-    RASK_TRY_ASSIGN(
-        const auto rows,
-        conn.Exec(
-            "SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1) FROM accounts"
-            " ORDER BY score DESC, kills DESC, id LIMIT $1",
-            {store_detail::ClampLimit(limit)}));
-    std::vector<PlayerSummary> out;
-    for (const auto& row : rows.List) {
-      out.push_back(PlayerSummary{row.Int32(0), row.Text(1), row.Text(2), row.Int32(3), row.Int32(4),
-                                  row.Int32(5), row.Int32(6), row.Int32(7)});
-    }
-    return out;
-  });
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1)"
+                              " FROM accounts ORDER BY score DESC, kills DESC, id LIMIT $1",
+                              {store_detail::ClampLimit(limit)}));
+  std::vector<PlayerSummary> out;
+  out.reserve(rows.List.size());
+  for (const auto& row : rows.List) {
+    out.push_back(PlayerSummary{row.Int32(0), row.Text(1), row.Text(2), row.Int32(3), row.Int32(4),
+                                row.Int32(5), row.Int32(6), row.Int32(7)});
+  }
+  return out;
 }
 
 Result<std::optional<std::int64_t>> SqlStore::PlayerRank(std::string_view name) {
-  return Read<std::optional<std::int64_t>>([&](Connection& conn) -> Result<std::optional<std::int64_t>> {
-    RASK_TRY_ASSIGN(const auto me,
-                    conn.Exec("SELECT id, score, kills FROM accounts WHERE name = $1", {name}));
-    if (me.Empty()) return std::optional<std::int64_t>{};
-    const auto& row = me.First();
-    RASK_TRY_ASSIGN(const auto ahead,
-                    conn.Exec("SELECT COUNT(*) FROM accounts WHERE score > $1 OR (score = $1 AND kills > $2)"
-                              " OR (score = $1 AND kills = $2 AND id < $3)",
-                              {row.Int(1), row.Int(2), row.Int(0)}));
-    return std::optional<std::int64_t>(ahead.First().Int(0) + 1);
-  });
+  RASK_TRY_ASSIGN(
+      const auto rows,
+      // Three ranges of the ranking index, where one OR of them would scan the table.
+      db->ReadOne("SELECT (SELECT COUNT(*) FROM accounts a WHERE a.score > m.score)"
+                  " + (SELECT COUNT(*) FROM accounts a WHERE a.score = m.score AND a.kills > m.kills)"
+                  " + (SELECT COUNT(*) FROM accounts a WHERE a.score = m.score"
+                  " AND a.kills = m.kills AND a.id < m.id)"
+                  " FROM accounts m WHERE m.name = $1",
+                  {name}));
+  if (rows.Empty()) return std::optional<std::int64_t>{};
+  return std::optional<std::int64_t>(rows.First().Int(0) + 1);
 }
 
 }  // namespace rask::server

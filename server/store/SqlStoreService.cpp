@@ -109,6 +109,21 @@ Result<std::optional<Ban>> SqlStore::FindBan(std::string_view name) {
   return std::optional<Ban>(ReadBan(rows.First()));
 }
 
+Result<BanState> SqlStore::FindBanState(std::string_view name) {
+  // Both look-ups go through a primary or unique key; one statement keeps
+  // the per-request checks at a single round trip.
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne("SELECT (SELECT COUNT(*) FROM bans WHERE name = $1),"
+                                               " (SELECT status FROM accounts WHERE name = $1)",
+                                               {name}));
+  BanState state;
+  if (rows.Empty()) return state;
+  const sql::Row& row = rows.First();
+  state.Listed = row.Int(0) > 0;
+  state.AccountExists = !row.IsNull(1);
+  state.AccountBanned = state.AccountExists && row.Int(1) == static_cast<std::int64_t>(AccountStatus::Banned);
+  return state;
+}
+
 Result<std::vector<Ban>> SqlStore::ListBans() {
   RASK_TRY_ASSIGN(const auto rows, db->ReadOne(std::string(kBanColumns) + "ORDER BY date, name", {}));
   std::vector<Ban> out;

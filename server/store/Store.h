@@ -171,6 +171,15 @@ struct Ban {
   std::int64_t Date = 0;  // Unix seconds; set by the store when 0
 };
 
+// What one cheap look-up knows about a name's bans: the checks that run on
+// every request need no more than this.
+struct BanState {
+  bool Listed = false;         // a ban row names it
+  bool AccountExists = false;  // an account has the name
+  bool AccountBanned = false;  // that account's role is Banned
+  bool Banned() const { return Listed || AccountBanned; }
+};
+
 // Nicks are unique (exact match); an empty nick is nobody's and never taken.
 enum class NickOutcome {
   Changed,   // the account now has the nick
@@ -341,6 +350,8 @@ class Store {
   virtual Result<WriteOutcome> RemoveBan(std::string_view name) = 0;
   // The ban of the name, or nullopt.
   virtual Result<std::optional<Ban>> FindBan(std::string_view name) = 0;
+  // Whether the name is banned (a ban row or a banned account), in one statement.
+  virtual Result<BanState> FindBanState(std::string_view name) = 0;
   // All bans, oldest first.
   virtual Result<std::vector<Ban>> ListBans() = 0;
   // The bans whose address equals ip exactly, oldest first.
@@ -466,7 +477,9 @@ struct StoreOptions {
 
 // Opens (creating or migrating as needed) the store named by url:
 //   "sqlite:PATH" or "sqlite://PATH" (optionally with "?sync=full" for an fsync on every
-//   commit; the default survives any crash of the process, see SqliteDatabase.h)
+//   commit; the default survives any crash of the process, see SqliteDatabase.h; and
+//   "busy=MS", how long a write waits for a lock another process holds, 10000 by
+//   default; options joined by "&")
 //   "postgresql://..." or "postgres://..." (a libpq connection URI)
 // Invalid error for any other form; the backend's error text when it cannot open.
 Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions options = {});

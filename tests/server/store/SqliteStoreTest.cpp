@@ -26,6 +26,8 @@ TEST(MakeStoreTest, RefusesBadUrlsClearly) {
       {"", "expected sqlite:PATH or postgresql://"},
       {"sqlite:", "names no file"},
       {"sqlite:" + (folder.Path() / "x.db").string() + "?sync=sometimes", "unknown option"},
+      {"sqlite:" + (folder.Path() / "x.db").string() + "?busy=-1", "unknown option"},
+      {"sqlite:" + (folder.Path() / "x.db").string() + "?busy=10&sync=sometimes", "unknown option"},
       {"sqlite:" + (folder.Path() / "missing" / "x.db").string(), "cannot open"},
       {"sqlite:" + junk, "sqlite"},
       // A connection refused on a closed port: the error must not carry the password.
@@ -37,7 +39,7 @@ TEST(MakeStoreTest, RefusesBadUrlsClearly) {
     EXPECT_NE(made.ErrorText().find(c.mentions), std::string::npos) << c.url << " -> " << made.ErrorText();
     EXPECT_EQ(made.ErrorText().find("hunter2secret"), std::string::npos) << made.ErrorText();
   }
-  auto full = MakeStore("sqlite:" + (folder.Path() / "full.db").string() + "?sync=full");
+  auto full = MakeStore("sqlite:" + (folder.Path() / "full.db").string() + "?sync=full&busy=250");
   EXPECT_TRUE(full.IsOk()) << (full ? "" : full.ErrorText());
   auto triple = MakeStore("sqlite://" + (folder.Path() / "triple.db").string());
   EXPECT_TRUE(triple.IsOk()) << (triple ? "" : triple.ErrorText());

@@ -41,6 +41,29 @@ TEST_F(StoreTest, BansByNameAndAddress) {
   EXPECT_FALSE(store->FindAccountByName("nora").Value()->IsBanned);
 }
 
+TEST_F(StoreTest, BanStateJoinsBanRowsAndBannedAccounts) {
+  MakeAccount("listed");
+  MakeAccount("role");
+  MakeAccount("clean");
+  ASSERT_TRUE(store->AddBan({"listed", "cheating", "10.0.0.1", "Admin", 0}).IsOk());
+  ASSERT_TRUE(store->AddBan({"ghost", "spam", "10.0.0.2", "mod", 0}).IsOk());  // no account
+  ASSERT_EQ(store->SetStatus("role", AccountStatus::Banned).Value(), WriteOutcome::Applied);
+  struct Case {
+    const char* name;
+    bool listed, exists, accountBanned;
+  };
+  for (const Case& c :
+       {Case{"listed", true, true, false}, Case{"role", false, true, true}, Case{"clean", false, true, false},
+        Case{"ghost", true, false, false}, Case{"nobody", false, false, false}}) {
+    auto state = store->FindBanState(c.name);
+    ASSERT_TRUE(state.IsOk()) << c.name;
+    EXPECT_EQ(state.Value().Listed, c.listed) << c.name;
+    EXPECT_EQ(state.Value().AccountExists, c.exists) << c.name;
+    EXPECT_EQ(state.Value().AccountBanned, c.accountBanned) << c.name;
+    EXPECT_EQ(state.Value().Banned(), c.listed || c.accountBanned) << c.name;
+  }
+}
+
 TEST_F(StoreTest, SupportTicketLifecycle) {
   const auto quinn = MakeAccount("quinn");
   const auto rita = MakeAccount("rita");

@@ -66,6 +66,15 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
                "on SIGTERM, how long the requests in flight have to be answered (default 10)")
       ->type_name("SECONDS")
       ->check(cli::WholeNumber(0, 3600));
+  c.add_option("--hash-workers", o.HashWorkers,
+               "threads that hash passwords (default 0: one per core the server may use)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 1024));
+  c.add_option(
+       "--hash-max-wait", o.HashMaxWaitMs,
+       "a sign-in expected to wait longer for hashing is answered 503 with Retry-After (default 1000)")
+      ->type_name("MS")
+      ->check(cli::WholeNumber(0, 600000));
   c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
       ->type_name("SECONDS")
       ->check(cli::WholeNumber(1, 3600));
