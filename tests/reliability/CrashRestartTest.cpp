@@ -2,7 +2,8 @@
 // killed with SIGKILL at a random moment, again and again. After each kill
 // the file must hold every acknowledged write, nothing half of an
 // unanswered one, and pass SQLite's integrity check; then a new server serves
-// it again. RASK_CRASH_CYCLES sets the number of cycles (20 by default; the
+// it again; a SIGTERM under the same load ends the server cleanly.
+// RASK_CRASH_CYCLES sets the number of cycles (20 by default; the
 // by-hand campaign in scripts/reliability.sh runs 1,000), RASK_CRASH_SEED the
 // random seed.
 
@@ -43,9 +44,10 @@ struct Campaign {
     return true;
   }
 
-  // Runs the load and kills the server after `killAfter`; the players' threads
-  // end once their request in flight failed.
-  void LoadAndKill(std::chrono::milliseconds killAfter) {
+  // Runs the load and stops the server with `signal` after `killAfter`; the
+  // players' threads end once their request in flight failed. Returns the
+  // server's waitpid status.
+  int LoadAndKill(std::chrono::milliseconds killAfter, int signal = SIGKILL) {
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
     for (int p = 0; p < Players; ++p) {
@@ -55,9 +57,10 @@ struct Campaign {
       });
     }
     std::this_thread::sleep_for(killAfter);
-    server.Stop(SIGKILL);
+    const int status = server.Stop(signal);
     stop = true;
     for (auto& thread : threads) thread.join();
+    return status;
   }
 
   std::vector<std::string> Check() {
@@ -106,6 +109,21 @@ TEST(CrashRestart, EveryAcknowledgedWriteSurvivesSigkill) {
             << unanswered << " unanswered at a kill, " << lostOrTorn << " lost or torn, " << restartsFailed
             << " failed restarts\n";
   EXPECT_GT(acknowledged, cycles);
+}
+
+// A graceful stop under the same load: the requests in flight are answered
+// and the server exits 0, keeping every write it acknowledged.
+TEST(CrashRestart, SigtermUnderLoadDrainsAndExitsZero) {
+  Campaign campaign(11);
+  ASSERT_TRUE(campaign.Setup()) << campaign.server.Output();
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) ASSERT_TRUE(campaign.server.Start()) << campaign.server.Output();
+    const int status = campaign.LoadAndKill(std::chrono::milliseconds(150), SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "round " << round << ": status " << status << "\n"
+        << campaign.server.Output();
+    for (const auto& failure : campaign.Check()) ADD_FAILURE() << "round " << round << ": " << failure;
+  }
 }
 
 }  // namespace
