@@ -18,7 +18,8 @@ bool CampaignServer::Start(const std::vector<std::string>& extraOptions, const W
   options.insert(options.end(), extraOptions.begin(), extraOptions.end());
   process = std::make_unique<ServerProcess>();
   if (!process->Start(options, {}, where)) {
-    output += process->Output();
+    // A first line that is not the listening line is the reason it stopped.
+    output += process->StartupLine() + "\n" + process->Output();
     process.reset();
     return false;
   }
