@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "datastore/CoinPurchaseData.h"
+#include "game/framework/ke_ClanCreateWindow.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "profile/ProfileFixture.h"
+#include "profile/ke_UserProfile.h"
 #include "profile/ke_UserSupport.h"
 #include "reliability/ClientFaults.h"
 #include "support/ScriptRequests.h"
@@ -51,12 +53,48 @@ class ClientFaultTable : public ProfileTest,
     engine::ui::GetRect(*panelObject)->SetAnchoredPosition({141.0F, 25.0F});
   }
 
+  void BuildProfileWindow() {
+    engine::Engine::BuildBatch batch(*engine);
+    profile = &Child("Profile").AddComponent<ke_UserProfile>();
+    profile->NameText = &Label("Name");
+    profile->ProfileNameText = &Label("ProfileName");
+    profile->ScoreText = &Label("Score");
+    profile->KillsText = &Label("Kills");
+    profile->DeathsText = &Label("Deaths");
+    profile->PlayTimeText = &Label("PlayTime");
+    profile->CoinsText = &Label("Coins");
+    profile->ClanText = &Label("ClanName", &Child("Clan"));
+    profile->LogText = &Label("Log");
+    profile->ProfileWindow = &Child("ProfileWindow", nullptr, false);
+    profile->SettingsWindow = &Child("Settings", nullptr, false);
+    profile->ChangeNameWindow = &Child("ChangeName", nullptr, false);
+    profile->SuccessWindow = &Child("Success", nullptr, false);
+    profile->ChangeNameButton = &Child("ChangeNameButton");
+    profile->CurrentPassNick = &Input("CurrentPassNick");
+    profile->NewNickInput = &Input("NewNick");
+    profile->CurrentPassInput = &Input("CurrentPass");
+    profile->NewPassInput = &Input("NewPass");
+    profile->RePassInput = &Input("RePass");
+  }
+
+  void BuildClanWindow() {
+    engine::Engine::BuildBatch batch(*engine);
+    engine::GameObject& root = Child("CreateClan");
+    clanWindow = &root.AddComponent<ke_ClanCreateWindow>();
+    clanWindow->ClanNameInput = &Input("ClanNameInput");
+    clanWindow->CreateButton = &Button("CreateButton");
+    clanWindow->MessageText = &Label("ClanMessage");
+  }
+
   // The client's copy of what the server holds, as one text.
   std::string Copy() const {
     const auto& u = *store->LocalUser;
     std::string copy = u.LoginName + "|" + u.NickName + "|" + std::to_string(u.Kills) + "|" +
                        std::to_string(u.Deaths) + "|" + std::to_string(u.Score) + "|" +
-                       std::to_string(u.Coins) + "|" + std::to_string(u.PlayTime);
+                       std::to_string(u.Coins) + "|" + std::to_string(u.PlayTime) + "|" +
+                       std::to_string(u.Clan ? u.Clan->ClanID : -2) + "|" +
+                       // Compared, never shown: the password the player typed.
+                       std::to_string(store->CacheAccessToken() == SignInPassword);
     if (support != nullptr) {
       copy += "|" + support->MessageText->GetText() + "|" + support->ReplyText->GetText() + "|" +
               std::to_string(support->ReplyWindow->ActiveSelf()) + "|" +
@@ -75,6 +113,11 @@ class ClientFaultTable : public ProfileTest,
       if (support->AnyRequestInFlight()) busy += " support request";
       if (support->Loading->ActiveSelf()) busy += " support loading";
     }
+    if (profile != nullptr &&
+        (profile->IsTaskRunning("SetChangeName") || profile->IsTaskRunning("SetChangePass"))) {
+      busy += " profile request";
+    }
+    if (clanWindow != nullptr && clanWindow->isRequesting) busy += " clan window";
     return busy;
   }
 
@@ -85,6 +128,8 @@ class ClientFaultTable : public ProfileTest,
   void StepFrames(int frames) { Step(frames); }
 
   ke_UserSupport* support = nullptr;
+  ke_UserProfile* profile = nullptr;
+  ke_ClanCreateWindow* clanWindow = nullptr;
   int callbacks = 0;
   int callbackSuccesses = 0;
 };
@@ -93,57 +138,77 @@ struct RequestKind {
   const char* Name;
   const char* Script;
   std::string GoodReply;
-  bool Panel = false;
+  enum class Window { None, Support, Profile, Clan } Panel = Window::None;
   std::function<void(ClientFaultTable&)> Start;
 };
 
 std::vector<RequestKind> Kinds() {
   return {
-      {"DataBase typ 1 progress", "ke_DataBase", "success", false,
+      {"DataBase typ 1 progress", "ke_DataBase", "success", RequestKind::Window::None,
        [](ClientFaultTable& t) { t.Store().SaveData(10, 2, 1); }},
-      {"DataBase typ 3 play time", "ke_DataBase", "successpt", false,
+      {"DataBase typ 3 play time", "ke_DataBase", "successpt", RequestKind::Window::None,
        [](ClientFaultTable& t) {
          t.Store().RecordTime();
          t.StepFrames(20);
          t.Store().StopAndSaveTime();
        }},
-      {"DataBase typ 6 coins", "ke_DataBase", "save150", false,
+      {"DataBase typ 6 coins", "ke_DataBase", "save150", RequestKind::Window::None,
        [](ClientFaultTable& t) { t.Store().SaveNewCoins(50); }},
-      {"DataBase typ 7 coin pack", "ke_DataBase", "success 1100", false,
+      {"DataBase typ 7 coin pack", "ke_DataBase", "success 1100", RequestKind::Window::None,
        [](ClientFaultTable& t) {
          t.Store().SetCoinPurchase({"rask.coins.1000", 1000, "local1:t1:rask.coins.1000:00"}, [&t](bool ok) {
            ++t.callbacks;
            if (ok) ++t.callbackSuccesses;
          });
        }},
-      {"DataBase typ 8 value", "ke_DataBase", "save", false,
+      {"DataBase typ 8 value", "ke_DataBase", "save", RequestKind::Window::None,
        [](ClientFaultTable& t) {
          ASSERT_TRUE(t.Store().SaveValue("k", std::string("v"), [&t] { ++t.callbacks; }).IsOk());
        }},
-      {"BanList typ 1 ban check", "ke_BanList", "no", false,
+      {"BanList typ 1 ban check", "ke_BanList", "no", RequestKind::Window::None,
        [](ClientFaultTable& t) { t.Store().BanComprobation(); }},
-      {"RequestUser typ 2 user check", "ke_RequestUser", "no", false,
+      {"RequestUser typ 2 user check", "ke_RequestUser", "no", RequestKind::Window::None,
        [](ClientFaultTable& t) { t.Store().GetUserInfo("alice"); }},
-      {"Ban type 1", "ke_Ban", "success", false,
+      {"Ban type 1", "ke_Ban", "success", RequestKind::Window::None,
        [](ClientFaultTable& t) { t.Store().BanLocalUser("testing"); }},
-      {"Clans type 99 clan score", "ke_Clan", "done", false,
+      {"Clans type 99 clan score", "ke_Clan", "done", RequestKind::Window::None,
        [](ClientFaultTable& t) {
          t.User().Clan = UserClanRecord{12, {}};
          t.Store().SetClanScore(340);
        }},
-      {"Support type 1 submit", "ke_Support", "success", true,
+      {"Support type 1 submit", "ke_Support", "success", RequestKind::Window::Support,
        [](ClientFaultTable& t) {
          t.support->TitleInput->SetText("Help");
          t.support->ContentInput->SetText("Something is broken here");
          t.support->CheckTexts();
          t.support->Send();
        }},
-      {"Support type 2 check", "ke_Support", "reply|My message|The answer|7", true,
+      {"Support type 2 check", "ke_Support", "reply|My message|The answer|7", RequestKind::Window::Support,
        [](ClientFaultTable& t) { t.support->OnLogin(); }},
-      {"Support type 5 close", "ke_Support", "success", true,
+      {"Support type 5 close", "ke_Support", "success", RequestKind::Window::Support,
        [](ClientFaultTable& t) {
          t.support->PendingReplyID = 7;
          t.support->CloseTicket();
+       }},
+      {"DataBase typ 6 total", "ke_DataBase", "save", RequestKind::Window::None,
+       [](ClientFaultTable& t) { t.Store().SavenAllCoins(400); }},
+      {"DataBase typ 4 nick", "ke_DataBase", "successcn", RequestKind::Window::Profile,
+       [](ClientFaultTable& t) {
+         t.profile->CurrentPassNick->SetText(SignInPassword);
+         t.profile->NewNickInput->SetText("Alicia");
+         t.profile->ChangeName();
+       }},
+      {"ChangePassword from the profile", "ke_ChangePassword", "success", RequestKind::Window::Profile,
+       [](ClientFaultTable& t) {
+         t.profile->CurrentPassInput->SetText(SignInPassword);
+         t.profile->NewPassInput->SetText("pass-2-longer");
+         t.profile->RePassInput->SetText("pass-2-longer");
+         t.profile->ChangePass();
+       }},
+      {"Clans type 2 create", "ke_Clan", "done|12|500", RequestKind::Window::Clan,
+       [](ClientFaultTable& t) {
+         t.clanWindow->ClanNameInput->SetText("Wolves");
+         t.clanWindow->Create();
        }},
   };
 }
@@ -161,7 +226,12 @@ bool SentWithCallback(const RequestKind& kind) {
 TEST_P(ClientFaultTable, HoldsUnderTheFault) {
   const RequestKind& kind = AllKinds()[std::get<0>(GetParam())];
   const Fault fault = std::get<1>(GetParam());
-  if (kind.Panel) BuildSupportPanel();
+  if (kind.Panel == RequestKind::Window::Support) BuildSupportPanel();
+  if (kind.Panel == RequestKind::Window::Profile) BuildProfileWindow();
+  if (kind.Panel == RequestKind::Window::Clan) {
+    user->Coins = 2000;
+    BuildClanWindow();
+  }
   Step();
   http->ClearRecord();
 
@@ -184,7 +254,10 @@ TEST_P(ClientFaultTable, HoldsUnderTheFault) {
     ASSERT_TRUE(engine->GetScenes().LoadScene(0).IsOk());
     Step(2);
     sceneChanged = true;
-    support = nullptr;  // gone with its scene
+    // Gone with their scene.
+    support = nullptr;
+    profile = nullptr;
+    clanWindow = nullptr;
     if (auto request = NextRequestTo(*http, kind.Script)) Deliver(*http, request, fault, kind.GoodReply);
   } else {
     Deliver(*http, NextRequestTo(*http, kind.Script), fault, kind.GoodReply);
