@@ -50,12 +50,12 @@ std::string Describe(const AccountState& s) {
          std::to_string(s.Tickets) + " receipts " + std::to_string(s.Receipts);
 }
 
-std::optional<AccountState> ReadAccount(const SqliteFile& file, std::int32_t id) {
+std::optional<AccountState> ReadAccount(const StoreView& file, std::int32_t id) {
   const std::string key = std::to_string(id);
-  auto rows =
-      file.Rows("SELECT kills, deaths, score, coins, play_time, purchases FROM accounts WHERE id = ?", {key});
-  auto tickets = file.Value("SELECT COUNT(*) FROM tickets WHERE account_id = ?", {key});
-  auto receipts = file.Value("SELECT COUNT(*) FROM coin_receipts WHERE account_id = ?", {key});
+  auto rows = file.Rows(
+      "SELECT kills, deaths, score, coins, play_time, purchases FROM accounts WHERE id = $1", {key});
+  auto tickets = file.Value("SELECT COUNT(*) FROM tickets WHERE account_id = $1", {key});
+  auto receipts = file.Value("SELECT COUNT(*) FROM coin_receipts WHERE account_id = $1", {key});
   if (!rows || rows->size() != 1 || !tickets || !receipts) return std::nullopt;
   const auto& r = rows->front();
   AccountState state;
@@ -219,7 +219,7 @@ PlayerLoad::Outcome PlayerLoad::SendOne(const CampaignServer& server, std::mt199
   return Outcome::Wrong;
 }
 
-std::vector<std::string> PlayerLoad::CheckAndSettle(const SqliteFile& file) {
+std::vector<std::string> PlayerLoad::CheckAndSettle(const StoreView& file) {
   std::vector<std::string> failures = std::move(wrongReplies);
   wrongReplies.clear();
   const auto stored = ReadAccount(file, id);
@@ -235,18 +235,18 @@ std::vector<std::string> PlayerLoad::CheckAndSettle(const SqliteFile& file) {
                        (pending ? "; or after the unanswered write " + Describe(*pending) : std::string()));
   }
   // Every coin movement is in the ledger, so the balance is the sum of its lines.
-  const auto ledger = file.Value("SELECT COALESCE(SUM(delta), 0) FROM coin_ledger WHERE account_id = ?",
+  const auto ledger = file.Value("SELECT COALESCE(SUM(delta), 0) FROM coin_ledger WHERE account_id = $1",
                                  {std::to_string(id)});
   if (!ledger || std::stoll(*ledger) != stored->Coins) {
     failures.push_back(name + ": coins " + std::to_string(stored->Coins) + " but the ledger sums to " +
                        ledger.value_or("?"));
   }
   for (const auto& other : registered) {
-    if (!file.Value("SELECT id FROM accounts WHERE name = ?", {other})) {
+    if (!file.Value("SELECT id FROM accounts WHERE name = $1", {other})) {
       failures.push_back(name + ": the acknowledged registration of " + other + " is gone");
     }
   }
-  if (pendingRegistration && file.Value("SELECT id FROM accounts WHERE name = ?", {*pendingRegistration})) {
+  if (pendingRegistration && file.Value("SELECT id FROM accounts WHERE name = $1", {*pendingRegistration})) {
     registered.insert(*pendingRegistration);
   }
   pendingRegistration.reset();

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "reliability/CampaignServer.h"
-#include "reliability/SqliteFile.h"
+#include "reliability/StoreView.h"
 
 namespace rask::testing {
 
@@ -30,7 +30,7 @@ struct AccountState {
 std::string Describe(const AccountState& state);
 
 // The account as the file holds it; none when it is not there.
-std::optional<AccountState> ReadAccount(const SqliteFile& file, std::int32_t id);
+std::optional<AccountState> ReadAccount(const StoreView& store, std::int32_t id);
 
 class PlayerLoad {
  public:
@@ -40,10 +40,10 @@ class PlayerLoad {
   // Sends requests until one gets no reply or `stop` is set.
   void Run(const CampaignServer& server, std::mt19937& random, const std::atomic<bool>& stop);
 
-  // Compares the file with the model: the state after the last acknowledged
-  // write, or after the unanswered one. Then takes the file's state as the
+  // Compares the store with the model: the state after the last acknowledged
+  // write, or after the unanswered one. Then takes the stored state as the
   // model's, for the next run. Returns the failures (empty when it holds).
-  std::vector<std::string> CheckAndSettle(const SqliteFile& file);
+  std::vector<std::string> CheckAndSettle(const StoreView& store);
 
   std::int64_t Acknowledged() const { return acknowledged; }
   std::int64_t Unanswered() const { return unanswered; }

@@ -1,17 +1,22 @@
-// `rask serve` on PostgreSQL while the database server stops and starts
-// again: requests in the outage get an error reply, never a "success"; what
-// was acknowledged before is still there; and the same `rask serve` serves
-// again by itself once PostgreSQL is back.
+// `rask serve` on PostgreSQL: crash and restart cycles (RASK_CRASH_CYCLES,
+// 5 by default here), and the database server stopping and starting again:
+// requests in the outage get an error reply, never a "success"; what was
+// acknowledged before is still there; and the same `rask serve` serves again
+// by itself once PostgreSQL is back.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "protocol/Replies.h"
 #include "protocol/Requests.h"
 #include "protocol/UserRecord.h"
 #include "reliability/CampaignServer.h"
+#include "reliability/CrashCampaign.h"
+#include "reliability/PostgresView.h"
 #include "server/store/PostgresServer.h"
 
 namespace rask::testing {
@@ -70,6 +75,25 @@ TEST(PostgresFaults, TheDatabaseServerStopsAndStartsAgain) {
   record = SignIn(server);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Kills, 6);
+}
+
+TEST(PostgresFaults, EveryAcknowledgedWriteSurvivesSigkill) {
+  auto& postgres = server::testing::PostgresServer::Shared();
+  if (!postgres.Running()) GTEST_SKIP() << postgres.Why();
+  const std::string database = postgres.CreateDatabase();
+  ASSERT_FALSE(database.empty()) << postgres.Why();
+  const std::string url = postgres.UrlFor(database);
+  const char* text = std::getenv("RASK_CRASH_CYCLES");
+  const int cycles = text != nullptr && *text != '\0' ? std::atoi(text) : 5;
+  CrashCampaign campaign(17, {"--db", url},
+                         [url](const CampaignServer&) { return std::make_unique<PostgresView>(url); });
+  ASSERT_TRUE(campaign.Setup()) << campaign.server.Output();
+  const CrashFigures figures = campaign.Run(
+      cycles, [](int cycle, const std::string& what) { ADD_FAILURE() << "cycle " << cycle << ": " << what; });
+  std::cout << "crash-restart postgres: " << figures.Cycles << " cycles, " << figures.Acknowledged
+            << " acknowledged writes, " << figures.Unanswered << " unanswered at a kill, " << figures.Failures
+            << " lost or torn, " << figures.FailedRestarts << " failed restarts\n";
+  EXPECT_EQ(figures.Cycles, cycles);
 }
 
 }  // namespace

@@ -81,18 +81,11 @@ std::string SqliteFile::Dump(const std::set<std::string>& skip) const {
   return out;
 }
 
-std::optional<std::vector<std::vector<std::string>>> SqliteFile::Rows(
-    const std::string& sql, const std::vector<std::string>& params) const {
+std::optional<StoreRows> SqliteFile::Rows(const std::string& sql,
+                                          const std::vector<std::string>& params) const {
   const Db db = Open(path);
   if (!db) return std::nullopt;
   return Query(db.get(), sql, params);
-}
-
-std::optional<std::string> SqliteFile::Value(const std::string& sql,
-                                             const std::vector<std::string>& params) const {
-  auto rows = Rows(sql, params);
-  if (!rows || rows->empty() || rows->front().empty()) return std::nullopt;
-  return rows->front().front();
 }
 
 std::string SqliteFile::IntegrityCheck() const {

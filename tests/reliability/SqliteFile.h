@@ -1,7 +1,7 @@
 #pragma once
 // A look into a server's SQLite file from outside the server: the rows of
 // each table as text (to compare the store before and after a request),
-// single values, and SQLite's own integrity check. It opens the file for
+// queries, and SQLite's own integrity check. It opens the file for
 // each call, so it also reads a file whose server was killed (SQLite replays
 // the write-ahead log on open).
 
@@ -12,23 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "reliability/StoreView.h"
+
 namespace rask::testing {
 
-class SqliteFile {
+class SqliteFile final : public StoreView {
  public:
   explicit SqliteFile(std::filesystem::path file) : path(std::move(file)) {}
 
   // Every row of every table, in key order, one line per row; tables named
   // in `skip` are left out. Empty text when the file cannot be read.
   std::string Dump(const std::set<std::string>& skip = {}) const;
-  // The rows of a query whose parameters are bound in order, as text (NULL
-  // as "NULL"); none when the query fails.
-  std::optional<std::vector<std::vector<std::string>>> Rows(
-      const std::string& sql, const std::vector<std::string>& params = {}) const;
-  // The first column of the first row, or none.
-  std::optional<std::string> Value(const std::string& sql, const std::vector<std::string>& params = {}) const;
+  std::optional<StoreRows> Rows(const std::string& sql,
+                                const std::vector<std::string>& params = {}) const override;
   // PRAGMA integrity_check's answer ("ok" when sound).
-  std::string IntegrityCheck() const;
+  std::string IntegrityCheck() const override;
 
  private:
   std::filesystem::path path;
