@@ -3,6 +3,7 @@
 #include "game/lobby/LobbyScene.h"
 
 #include "game/framework/LobbyStoreLink.h"
+#include "game/lobby/ShopWindow.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -27,6 +28,8 @@ void BuildTopBar(Engine& engine, GameObject& canvas, ke_Lobby& lobby, ke_UserPro
   lobby.CoinsText = &scene::Label(engine, "Coins", bar, {-350.0F, 0.0F}, {}, {200.0F, 48.0F});
   profile.NameText = lobby.PlayerNameText;
   profile.BarCoinsText = lobby.CoinsText;
+  scene::Button(engine, "ShopButton", bar, {-185.0F, 0.0F}, "Shop", [&engine] { OpenShop(engine); },
+                {110.0F, 64.0F});
   scene::Button(engine, "ProfileButton", bar, {0.0F, 0.0F}, "Profile",
                 scene::Call(profile, &ke_UserProfile::OnProfile), {240.0F, 64.0F});
   scene::Button(engine, "RankingButton", bar, {300.0F, 0.0F}, "Ranking",
@@ -122,6 +125,7 @@ void BuildLobbyScene(Engine& engine) {
   BuildTopBar(engine, canvas, lobby, profile);
   BuildProfile(engine, profile);
   BuildRanking(engine, canvas);
+  BuildShopWindow(engine, canvas);
 }
 
 Status RegisterLobbyScene(Engine& engine, std::string name) {

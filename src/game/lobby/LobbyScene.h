@@ -1,6 +1,6 @@
 #pragma once
 // The main menu and lobby (build index 1), assembled in code: the lobby's top
-// bar (player name, coins, the profile, ranking, play and clans buttons), the
+// bar (player name, coins, the shop, profile, ranking, play and clans buttons), the
 // profile window with its account settings (nick and password forms), and
 // the ranking window. These are the paths of what a player presses or reads,
 // for tests and the scripted demo player (engine.Find finds active objects
@@ -19,6 +19,8 @@ struct LobbyScenePaths {
   static constexpr const char* PlayerName = "LobbyCanvas/TopBar/PlayerName";
   static constexpr const char* Coins = "LobbyCanvas/TopBar/Coins";
   static constexpr const char* ProfileButton = "LobbyCanvas/TopBar/ProfileButton";
+  // Opens the shop window (game/lobby/ShopWindow.h).
+  static constexpr const char* ShopButton = "LobbyCanvas/TopBar/ShopButton";
   static constexpr const char* RankingButton = "LobbyCanvas/TopBar/RankingButton";
   static constexpr const char* PlayButton = "LobbyCanvas/TopBar/PlayButton";
   // Loads the clan menu ("ClanMenu").

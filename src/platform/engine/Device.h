@@ -18,6 +18,9 @@ struct DeviceInfo {
   // The display's native resolution in pixels.
   int DisplayWidth = 1920;
   int DisplayHeight = 1080;
+  // The decimal separator of the device's culture, for numbers shown to the
+  // player ("0.99" or "0,99").
+  std::string DecimalSeparator = ".";
 };
 
 // The game's screen in pixels (what UI layout and raycasts use). Starts at the

@@ -2,6 +2,7 @@
 
 #include "account/FacebookScript.h"
 #include "backend/ke_LoginProDataBase.h"
+#include "platform/engine/math_extra/EngineRandom.h"
 #include "tools/rask/play/PlayMetrics.h"
 #include "tools/rask/play/Transcript.h"
 
@@ -65,6 +66,10 @@ Status PlayerSession::Boot() {
   }
   engine = std::make_unique<engine::Engine>(std::move(engineConfig));
   ++starts;
+  // The game's own draws (a shuffled catalogue) repeat with the run's seed.
+  engine::SeedRandom(*engine, config.Seed * std::uint64_t{0x9E3779B97F4A7C15} +
+                                  static_cast<std::uint64_t>(config.Index) * 1000U +
+                                  static_cast<std::uint64_t>(starts));
   status.Forget();
   engine->GetLog().SetSink([this](const engine::LogLine& line) {
     if (logWatcher) logWatcher(*this, line);

@@ -40,7 +40,7 @@ TEST(GameData, LoadsAsynchronouslyAndServesEveryWaitingCaller) {
   EXPECT_FALSE(second.IsRunning());
   EXPECT_EQ(data->GameVersion, "1.0");
   EXPECT_GT(data->StartingCoins, 0);
-  EXPECT_EQ(data->AllWeapons.size(), 14U);
+  EXPECT_EQ(data->AllWeapons.size(), 22U);
 
   // Once loaded, a further call finishes at once.
   EXPECT_FALSE(host.StartTask(data->LoadData()).IsRunning());

@@ -29,9 +29,28 @@ TEST(WeaponList, ShippedListHasTheGamesWeapons) {
   Result<std::vector<ke_GunInfo>> list = ParseWeaponList(document);
   ASSERT_TRUE(list) << list.ErrorText();
 
-  const std::set<std::string> labelled = {
-      "K&M SUB-MACHINE GUN",  "P92",    "XM1014", "GRENADE",    "MARSHAL", "KNIFE",       "MOLOTOV",
-      "M79 GRENADE LAUNCHER", "HK-416", "M16A4",  "FNH FN2000", "AXE",     "M67 GRENADE", "ASP PISTOL"};
+  const std::set<std::string> labelled = {"K&M SUB-MACHINE GUN",
+                                          "P92",
+                                          "XM1014",
+                                          "GRENADE",
+                                          "MARSHAL",
+                                          "KNIFE",
+                                          "MOLOTOV",
+                                          "M79 GRENADE LAUNCHER",
+                                          "HK-416",
+                                          "M16A4",
+                                          "FNH FN2000",
+                                          "AXE",
+                                          "M67 GRENADE",
+                                          "ASP PISTOL",
+                                          "VZ. 50",
+                                          "KATTA",
+                                          "NAVY KNIFE",
+                                          "S1897",
+                                          "AWP",
+                                          "TOMMYGUN",
+                                          "KRATOS AXE",
+                                          "M203 GRENADE GUN"};
   std::set<std::string> names;
   for (const ke_GunInfo& gun : list.Value()) {
     names.insert(Upper(gun.Name));

@@ -45,6 +45,7 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
     return;
   }
   script.Add(ProfileNickFlow(account));
+  if (features.Shop) script.Add(ShopBrowseFlow());
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
   if (features.Match) script.Add(MatchFlow(3, 1));
@@ -180,6 +181,7 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
   if (scratch.GetScenes().LoadScene(MainMenuSceneIndex)) {
     scratch.Step(0.0F);
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
+    features.Shop = FindActive(scratch, LobbyScenePaths::ShopButton) != nullptr;
   }
   return features;
 }

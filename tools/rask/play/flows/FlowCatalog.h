@@ -27,6 +27,7 @@ struct GameFeatures {
   bool Lobby = false;    // the main menu is the lobby with its profile window
   bool Match = false;    // the lobby's Play leads to a match scene
   bool Support = false;  // the login scene carries the support panel
+  bool Shop = false;     // the lobby has its Shop button
 };
 
 struct CatalogOptions {

@@ -61,6 +61,9 @@ Flow ClanCreateFlow(const PlayerAccount& account);
 // Seconds of game time a demo match lasts: long enough that its play time
 // is saved, short enough for a demo.
 inline constexpr double MatchGameSeconds = 6.0;
+// "shop-browse": the lobby's shop lists the catalogue, a category is chosen,
+// a listed item previewed, the inventory shown, and the shop closed.
+Flow ShopBrowseFlow();
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
