@@ -1,6 +1,7 @@
 #include "reliability/CrashCampaign.h"
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace rask::testing {
@@ -38,8 +39,15 @@ std::vector<std::string> CrashCampaign::Check() {
   std::vector<std::string> failures;
   const std::string integrity = store->IntegrityCheck();
   if (integrity != "ok") failures.push_back("integrity check: " + integrity);
+  // One read of every name for all players: the registrations pile up.
+  std::set<std::string> names;
+  if (auto rows = store->Rows("SELECT name FROM accounts")) {
+    for (auto& row : *rows) names.insert(std::move(row.front()));
+  } else {
+    failures.push_back("the accounts cannot be read");
+  }
   for (auto& player : players) {
-    auto found = player.CheckAndSettle(*store);
+    auto found = player.CheckAndSettle(*store, names);
     failures.insert(failures.end(), found.begin(), found.end());
   }
   return failures;

@@ -219,7 +219,8 @@ PlayerLoad::Outcome PlayerLoad::SendOne(const CampaignServer& server, std::mt199
   return Outcome::Wrong;
 }
 
-std::vector<std::string> PlayerLoad::CheckAndSettle(const StoreView& file) {
+std::vector<std::string> PlayerLoad::CheckAndSettle(const StoreView& file,
+                                                    const std::set<std::string>& storedNames) {
   std::vector<std::string> failures = std::move(wrongReplies);
   wrongReplies.clear();
   const auto stored = ReadAccount(file, id);
@@ -242,13 +243,12 @@ std::vector<std::string> PlayerLoad::CheckAndSettle(const StoreView& file) {
                        ledger.value_or("?"));
   }
   for (const auto& other : registered) {
-    if (!file.Value("SELECT id FROM accounts WHERE name = $1", {other})) {
+    if (storedNames.count(other) == 0) {
       failures.push_back(name + ": the acknowledged registration of " + other + " is gone");
     }
   }
-  if (pendingRegistration && file.Value("SELECT id FROM accounts WHERE name = $1", {*pendingRegistration})) {
+  if (pendingRegistration && storedNames.count(*pendingRegistration) != 0)
     registered.insert(*pendingRegistration);
-  }
   pendingRegistration.reset();
   confirmed = *stored;
   pending.reset();

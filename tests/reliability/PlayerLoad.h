@@ -43,7 +43,8 @@ class PlayerLoad {
   // Compares the store with the model: the state after the last acknowledged
   // write, or after the unanswered one. Then takes the stored state as the
   // model's, for the next run. Returns the failures (empty when it holds).
-  std::vector<std::string> CheckAndSettle(const StoreView& store);
+  // storedNames: every account name the store holds.
+  std::vector<std::string> CheckAndSettle(const StoreView& store, const std::set<std::string>& storedNames);
 
   std::int64_t Acknowledged() const { return acknowledged; }
   std::int64_t Unanswered() const { return unanswered; }
