@@ -1,5 +1,6 @@
 #include "server/app/ServerAssembly.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "server/app/ContentSettings.h"
@@ -68,9 +69,18 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
     c.Handlers.PublicBaseUrl.pop_back();
   }
 
+  const bool shopGiven = options.Shop.has_value();
   auto shop = LoadCatalog(std::move(options.Shop), c, "Weapons.json", "shop catalogue");
   if (!shop) return shop.Err();
   server.shop = std::move(shop).Value();
+  // The camouflages are sold once the content has them; a given catalogue
+  // brings its own.
+  if (!shopGiven && !c.ContentFolder.empty() &&
+      std::filesystem::exists(c.ContentFolder / "GlobalCamos.json")) {
+    auto camos = ShopCatalog::LoadCamouflages(c.ContentFolder / "GlobalCamos.json");
+    if (!camos) return MakeError(camos.Err().Code, "shop camouflages: " + camos.ErrorText());
+    server.shop.SetCamouflages(std::move(camos).Value());
+  }
   auto packs = LoadCatalog(std::move(options.CoinPacks), c, "CoinPacks.json", "coin packs");
   if (!packs) return packs.Err();
   server.coinPacks = std::move(packs).Value();

@@ -34,6 +34,7 @@ struct HandlerSettings {
   bool AllowSharedEmail = false;        // several accounts on one address, when the client asks too
   std::int32_t StartingCoins = 0;       // coins of a new account
   std::int32_t CreateClanPrice = 1500;  // coins that creating a clan costs
+  std::int32_t ClanMemberLimit = 20;    // members a clan may have for a join
   std::int64_t ResetKeyLifetimeSeconds = 15 * 60;
   std::int64_t ResetRequestsPerHour = 5;  // per account and, times 4, per address
   std::string VerifyPath() const { return HostPath + "verify_email"; }

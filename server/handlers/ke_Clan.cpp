@@ -38,6 +38,8 @@ ScriptReply OutcomeReply(const ClanResult& result) {
       return reply::Refused("Not enough coins to create a clan.", "insufficient");
     case ClanOutcome::NoInvitation:
       return reply::Refused("There is no invitation from this clan.", "no_invitation");
+    case ClanOutcome::Full:
+      return reply::Refused("The clan is full.", "clan_full");
   }
   return reply::StoreError("unknown clan outcome");
 }
@@ -117,11 +119,13 @@ ScriptReply Mutation(const HandlerServices& s, ClanType type, const FieldReader&
     auto target = fields.Text(pf::TargetName, limit::Name);
     if (!target) return reply::BadRequest(target.ErrorText());
     result = s.store.InviteToClan(actor.Value(), target.Value());
-  } else if (type == ClanType::Accept || type == ClanType::Decline) {
+  } else if (type == ClanType::Accept || type == ClanType::Decline || type == ClanType::Join) {
     auto clanId = fields.Int(pf::ClanId);
     if (!clanId) return reply::BadRequest(clanId.ErrorText());
     result = type == ClanType::Accept ? s.store.AcceptInvitation(actor.Value(), clanId.Value())
-                                      : s.store.DeclineInvitation(actor.Value(), clanId.Value());
+             : type == ClanType::Decline
+                 ? s.store.DeclineInvitation(actor.Value(), clanId.Value())
+                 : s.store.JoinClan(actor.Value(), clanId.Value(), s.settings.ClanMemberLimit);
   } else {
     result = s.store.LeaveClan(actor.Value());
   }
@@ -168,6 +172,7 @@ ScriptReply ke_Clan::Handle(const ScriptRequest& request) {
       case ClanType::Accept:
       case ClanType::Decline:
       case ClanType::Leave:
+      case ClanType::Join:
         result = Mutation(services, kind, fields);
         break;
       case ClanType::Score:

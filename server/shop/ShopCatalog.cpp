@@ -7,18 +7,55 @@
 
 namespace rask::server {
 
-Result<ShopCatalog> ShopCatalog::Load(const std::filesystem::path& weaponsJson) {
-  std::ifstream in(weaponsJson, std::ios::binary);
+namespace {
+
+template <class Parsed, class Parser>
+Result<Parsed> ParseFile(const std::filesystem::path& file, Parser parse) {
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    return MakeError(ErrorCode::Io, "cannot read " + weaponsJson.string());
+    return MakeError(ErrorCode::Io, "cannot read " + file.string());
   }
   std::ostringstream text;
   text << in.rdbuf();
-  auto parsed = Parse(text.str());
+  Result<Parsed> parsed = parse(text.str());
   if (!parsed) {
-    return MakeError(parsed.Err().Code, weaponsJson.string() + ": " + parsed.ErrorText());
+    return MakeError(parsed.Err().Code, file.string() + ": " + parsed.ErrorText());
   }
   return parsed;
+}
+
+}  // namespace
+
+Result<ShopCatalog> ShopCatalog::Load(const std::filesystem::path& weaponsJson) {
+  return ParseFile<ShopCatalog>(weaponsJson, [](std::string_view text) { return Parse(text); });
+}
+
+Result<std::vector<CatalogCamo>> ShopCatalog::LoadCamouflages(const std::filesystem::path& globalCamosJson) {
+  return ParseFile<std::vector<CatalogCamo>>(globalCamosJson,
+                                             [](std::string_view text) { return ParseCamouflages(text); });
+}
+
+Result<std::vector<CatalogCamo>> ShopCatalog::ParseCamouflages(std::string_view json) {
+  const auto doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("GlobalCamos") ||
+      !doc["GlobalCamos"].is_array()) {
+    return MakeError(ErrorCode::Corrupt, "expected an object with a \"GlobalCamos\" array");
+  }
+  std::vector<CatalogCamo> camos;
+  for (const auto& entry : doc["GlobalCamos"]) {
+    const std::string which = "camouflage " + std::to_string(camos.size());
+    if (!entry.is_object() || !entry.contains("Name") || !entry["Name"].is_string() ||
+        !entry.contains("Price") || !entry["Price"].is_number_integer()) {
+      return MakeError(ErrorCode::Corrupt, which + " needs a string \"Name\" and an integer \"Price\"");
+    }
+    const auto price = entry["Price"].get<std::int64_t>();
+    if (price > std::numeric_limits<std::int32_t>::max() ||
+        price < std::numeric_limits<std::int32_t>::min()) {
+      return MakeError(ErrorCode::Corrupt, which + " has a price out of range");
+    }
+    camos.push_back(CatalogCamo{entry["Name"].get<std::string>(), static_cast<std::int32_t>(price)});
+  }
+  return camos;
 }
 
 Result<ShopCatalog> ShopCatalog::Parse(std::string_view json) {
@@ -55,6 +92,12 @@ Result<ShopCatalog> ShopCatalog::Parse(std::string_view json) {
 }
 
 std::optional<std::int32_t> ShopCatalog::PriceOf(const ke_ShopPurchase& item) const {
+  if (item.TypeID == static_cast<std::int32_t>(ShopItemType::WeaponCamo)) {
+    if (item.ID < 0 || static_cast<std::size_t>(item.ID) >= camos.size()) return std::nullopt;
+    const std::int32_t price = camos[static_cast<std::size_t>(item.ID)].Price;
+    if (price <= 0) return std::nullopt;
+    return price;
+  }
   if (item.TypeID != static_cast<std::int32_t>(ShopItemType::Weapon) || item.ID < 0 ||
       static_cast<std::size_t>(item.ID) >= weapons.size()) {
     return std::nullopt;

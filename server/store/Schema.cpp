@@ -146,6 +146,13 @@ const std::vector<std::vector<const char*>>& Migrations() {
           "ALTER TABLE accounts ADD COLUMN facebook_claimable INTEGER NOT NULL DEFAULT 0",
           "UPDATE accounts SET facebook_claimable = 1 WHERE email <> '' AND name = email",
       },
+      // Version 4: a clan has one leader, the one its row names; the database holds
+      // that so no race of joins, leaves and role changes can leave two.
+      {
+          "UPDATE accounts SET clan_role = 2 WHERE clan_role = 3 AND clan_id IS NOT NULL AND NOT EXISTS"
+          " (SELECT 1 FROM clans c WHERE c.id = accounts.clan_id AND c.leader_id = accounts.id)",
+          "CREATE UNIQUE INDEX accounts_clan_leader ON accounts (clan_id) WHERE clan_role = 3",
+      },
   };
   return list;
 }

@@ -75,6 +75,7 @@ class SqlStore final : public Store {
   Result<ClanResult> KickMember(std::int32_t actorId, std::int32_t targetId) override;
   Result<ClanResult> PromoteMember(std::int32_t actorId, std::int32_t targetId) override;
   Result<ClanResult> DemoteMember(std::int32_t actorId, std::int32_t targetId) override;
+  Result<ClanResult> JoinClan(std::int32_t accountId, std::int32_t clanId, std::int32_t memberLimit) override;
   Result<ClanResult> LeaveClan(std::int32_t accountId) override;
   Result<std::optional<std::string>> GetSetting(std::string_view key) override;
   Result<void> SetSetting(std::string_view key, std::string_view value) override;

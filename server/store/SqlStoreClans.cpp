@@ -270,15 +270,47 @@ Result<ClanResult> SqlStore::LeaveClan(std::int32_t accountId) {
              {"DELETE FROM clans WHERE id = $1", "DELETE FROM clan_invitations WHERE clan_id = $1"}) {
           RASK_TRY(conn.Exec(statement, {std::int64_t{clanId}}));
         }
-      } else {
-        const std::int64_t heir = next.First().Int(0);
-        RASK_TRY(conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
-                           {heir, static_cast<std::int64_t>(ClanRole::Leader)}));
-        RASK_TRY(conn.Exec("UPDATE clans SET leader_id = $2 WHERE id = $1", {std::int64_t{clanId}, heir}));
+        RASK_TRY(conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
+                           {std::int64_t{accountId}}));
+        return Outcome(ClanOutcome::Done, clanId);
       }
+      // Out first, then the heir up: a clan never has two leaders, not even
+      // inside this transaction (the schema holds one leader per clan).
+      const std::int64_t heir = next.First().Int(0);
+      RASK_TRY(conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
+                         {std::int64_t{accountId}}));
+      RASK_TRY(conn.Exec("UPDATE accounts SET clan_role = $2 WHERE id = $1",
+                         {heir, static_cast<std::int64_t>(ClanRole::Leader)}));
+      RASK_TRY(conn.Exec("UPDATE clans SET leader_id = $2 WHERE id = $1", {std::int64_t{clanId}, heir}));
+      return Outcome(ClanOutcome::Done, clanId);
     }
     RASK_TRY(conn.Exec("UPDATE accounts SET clan_id = NULL, clan_role = 0 WHERE id = $1",
                        {std::int64_t{accountId}}));
+    return Outcome(ClanOutcome::Done, clanId);
+  });
+}
+
+Result<ClanResult> SqlStore::JoinClan(std::int32_t accountId, std::int32_t clanId, std::int32_t memberLimit) {
+  const std::int64_t now = Now();
+  return Write<ClanResult>([&](Connection& conn, bool&) -> Result<ClanResult> {
+    // The clan's lock keeps the count below the limit while others join or leave.
+    RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Clan, clanId)));
+    RASK_TRY_ASSIGN(const auto clan,
+                    conn.Exec("SELECT (SELECT COUNT(*) FROM accounts a WHERE a.clan_id = c.id) FROM clans c"
+                              " WHERE c.id = $1",
+                              {std::int64_t{clanId}}));
+    if (clan.Empty()) return Outcome(ClanOutcome::NotFound, clanId);
+    RASK_TRY_ASSIGN(const Membership member, ReadMembership(conn, accountId));
+    if (!member) return Outcome(ClanOutcome::NotFound, clanId);
+    if (member->first >= 0) return Outcome(ClanOutcome::AlreadyInClan, member->first);
+    if (clan.First().Int(0) >= memberLimit) return Outcome(ClanOutcome::Full, clanId);
+    RASK_TRY_ASSIGN(const auto joined, conn.Exec("UPDATE accounts SET clan_id = $2, clan_role = $3,"
+                                                 " clan_joined_at = $4 WHERE id = $1 AND clan_id IS NULL",
+                                                 {std::int64_t{accountId}, std::int64_t{clanId},
+                                                  static_cast<std::int64_t>(ClanRole::Member), now}));
+    // Another request of this account joined a clan meanwhile (it held that clan's lock, not this one).
+    if (joined.Changed == 0) return Outcome(ClanOutcome::AlreadyInClan, clanId);
+    RASK_TRY(conn.Exec("DELETE FROM clan_invitations WHERE account_id = $1", {std::int64_t{accountId}}));
     return Outcome(ClanOutcome::Done, clanId);
   });
 }

@@ -217,6 +217,7 @@ enum class ClanOutcome {
   NotAllowed,     // the actor's role does not permit the change
   Insufficient,   // CreateClan: not enough coins for the price
   NoInvitation,   // AcceptInvitation: the clan did not invite the account
+  Full,           // JoinClan: the clan has as many members as it may
 };
 struct ClanResult {
   ClanOutcome Outcome = ClanOutcome::Done;
@@ -377,6 +378,9 @@ class Store {
   // current and its new role (only the Leader makes Commanders); Leader is never given.
   virtual Result<ClanResult> PromoteMember(std::int32_t actorId, std::int32_t targetId) = 0;
   virtual Result<ClanResult> DemoteMember(std::int32_t actorId, std::int32_t targetId) = 0;
+  // Joins an open clan as a Member while it has fewer than memberLimit members.
+  virtual Result<ClanResult> JoinClan(std::int32_t accountId, std::int32_t clanId,
+                                      std::int32_t memberLimit) = 0;
   // Leaves the clan; a leaving Leader hands over to the highest-ranked, longest member;
   // the last member leaving deletes the clan.
   virtual Result<ClanResult> LeaveClan(std::int32_t accountId) = 0;

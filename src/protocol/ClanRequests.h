@@ -17,9 +17,14 @@
 // | 10   | accept invite   | "id", "clanID"                        | "done"                     |
 // | 11   | decline invite  | "id", "clanID"                        | "done"                     |
 // | 12   | leave           | "id"                                  | "done"                     |
+// | 13   | join            | "id", "clanID"                        | "done"                     |
 // | 99   | clan score      | "clanID", "settings" (score to add)   | "done"                     |
 //
-// A refusal is a text without "done" or "success" (ClanRefusal).
+// The server decides every change by the acting player's role as it stores
+// it: only a higher role kicks or changes a role, a change never lifts a
+// member to the actor's role or above, and a leaving Leader hands the clan
+// to the highest, longest member. A refusal is a sentence for the player,
+// without "done" or "success".
 
 #include <cstdint>
 #include <string_view>
@@ -41,6 +46,7 @@ enum class ClanType : std::int32_t {
   Accept = 10,
   Decline = 11,
   Leave = 12,
+  Join = 13,
   Score = 99,
 };
 

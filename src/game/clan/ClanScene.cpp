@@ -1,9 +1,10 @@
-// The clan menu: the creation window and the way back.
+// The clan menu: the creation window, the social windows and the way back.
 
 #include "game/clan/ClanScene.h"
 
 #include <string>
 
+#include "game/clan/ClanWindows.h"
 #include "game/framework/ke_ClanCreateWindow.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
@@ -36,6 +37,7 @@ void BuildClanScene(Engine& engine) {
   window.CreateButton = &scene::Button(engine, "CreateButton", root, {0.0F, -40.0F}, "Create",
                                        scene::Call(window, &ke_ClanCreateWindow::Create));
   window.MessageText = &scene::Label(engine, "Message", root, {0.0F, -140.0F}, {}, {760.0F, 48.0F});
+  BuildClanWindows(engine, canvas);
 }
 
 Status RegisterClanScene(Engine& engine) {

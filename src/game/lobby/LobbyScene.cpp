@@ -1,9 +1,11 @@
-// The lobby scene: top bar, profile window, ranking window.
+// The lobby scene: top bar, profile window, ranking window, waiting room.
 
 #include "game/lobby/LobbyScene.h"
 
+#include "game/clan/WaitingRoomPanel.h"
 #include "game/framework/LobbyStoreLink.h"
 #include "game/lobby/ShopWindow.h"
+#include "game/lobby/WeaponWindows.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/lobby/ke_Lobby.h"
@@ -22,7 +24,8 @@ using engine::ui::InputField;
 constexpr Vector2 Screen{1920.0F, 1080.0F};
 constexpr Vector2 WindowSize{1000.0F, 800.0F};
 
-void BuildTopBar(Engine& engine, GameObject& canvas, ke_Lobby& lobby, ke_UserProfile& profile) {
+void BuildTopBar(Engine& engine, GameObject& canvas, ke_Lobby& lobby, ke_UserProfile& profile,
+                 GameObject& waitingRoom) {
   GameObject& bar = scene::Group(engine, "TopBar", canvas, {Screen.x, 80.0F}, {0.0F, 500.0F});
   lobby.PlayerNameText = &scene::Label(engine, "PlayerName", bar, {-700.0F, 0.0F}, {}, {400.0F, 48.0F});
   lobby.CoinsText = &scene::Label(engine, "Coins", bar, {-350.0F, 0.0F}, {}, {200.0F, 48.0F});
@@ -34,6 +37,11 @@ void BuildTopBar(Engine& engine, GameObject& canvas, ke_Lobby& lobby, ke_UserPro
                 scene::Call(profile, &ke_UserProfile::OnProfile), {240.0F, 64.0F});
   scene::Button(engine, "RankingButton", bar, {300.0F, 0.0F}, "Ranking",
                 scene::Call(profile, &ke_UserProfile::OpenRanking), {240.0F, 64.0F});
+  scene::Button(engine, "RoomButton", bar, {475.0F, 0.0F}, "Room",
+                [room = engine::Ref<GameObject>(waitingRoom)] {
+                  if (GameObject* live = room.Get()) OpenWaitingRoom(*live);
+                },
+                {100.0F, 64.0F});
   scene::Button(engine, "PlayButton", bar, {650.0F, 0.0F}, "Play",
                 [&engine] { static_cast<void>(engine.GetScenes().LoadScene(MatchSceneName)); },
                 {240.0F, 64.0F});
@@ -122,10 +130,12 @@ void BuildLobbyScene(Engine& engine) {
   canvas.AddComponent<LobbyStoreLink>();
   GameObject& profileRoot = scene::Group(engine, "Profile", canvas, WindowSize);
   auto& profile = profileRoot.AddComponent<ke_UserProfile>();
-  BuildTopBar(engine, canvas, lobby, profile);
+  GameObject& waitingRoom = BuildWaitingRoom(engine, canvas);
+  BuildTopBar(engine, canvas, lobby, profile, waitingRoom);
   BuildProfile(engine, profile);
   BuildRanking(engine, canvas);
   BuildShopWindow(engine, canvas);
+  BuildWeaponWindows(engine, canvas);
 }
 
 Status RegisterLobbyScene(Engine& engine, std::string name) {

@@ -23,6 +23,9 @@ struct LobbyScenePaths {
   static constexpr const char* ShopButton = "LobbyCanvas/TopBar/ShopButton";
   static constexpr const char* RankingButton = "LobbyCanvas/TopBar/RankingButton";
   static constexpr const char* PlayButton = "LobbyCanvas/TopBar/PlayButton";
+  // Opens the waiting room (game/clan/WaitingRoomPanel.h, under the canvas).
+  static constexpr const char* RoomButton = "LobbyCanvas/TopBar/RoomButton";
+  static constexpr const char* WaitingRoom = "LobbyCanvas/WaitingRoom";
   // Loads the clan menu ("ClanMenu").
   static constexpr const char* ClansButton = "LobbyCanvas/TopBar/ClansButton";
   // The profile window (ke_UserProfile sits on Profile).

@@ -5,12 +5,33 @@
 #include <string>
 
 #include "game/framework/ke_MatchEnd.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchRoom.h"
+#include "game/match/MatchWeaponsHud.h"
 #include "game/widgets/SceneWidgets.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/UIFactory.h"
 
 namespace rask {
+
+namespace {
+
+// The local player's weapon lines and buttons; the weapons themselves come
+// with the player when it spawns.
+void BuildWeaponsHud(engine::Engine& engine, engine::GameObject& canvas) {
+  auto& hud = canvas.AddComponent<MatchWeaponsHud>();
+  hud.WeaponText = &scene::Label(engine, "WeaponLine", canvas, {0.0F, -440.0F}, {}, {1000.0F, 40.0F});
+  hud.ScopeText = &scene::Label(engine, "ScopeLine", canvas, {0.0F, -490.0F}, {}, {1000.0F, 40.0F});
+  engine::ui::Image& vignette = scene::Cover(engine, "Vignette", canvas, {1920.0F, 1080.0F}, false);
+  vignette.GetGameObject().SetActive(false);
+  hud.Vignette = &vignette;
+  scene::Button(engine, "SwitchWeaponButton", canvas, {-400.0F, -200.0F}, "Switch weapon",
+                scene::Call(hud, &MatchWeaponsHud::SwitchWeapon));
+  scene::Button(engine, "AimButton", canvas, {400.0F, -200.0F}, "Aim",
+                scene::Call(hud, &MatchWeaponsHud::ToggleAim));
+}
+
+}  // namespace
 
 void BuildMatchScene(engine::Engine& engine) {
   engine::GameObject& canvas = engine::ui::CreateCanvas(engine, MatchScenePaths::Canvas);
@@ -25,6 +46,9 @@ void BuildMatchScene(engine::Engine& engine) {
                 scene::Call(room, &MatchRoom::EndMatch));
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
+  BuildWeaponsHud(engine, canvas);
+
+  BuildMatchHud(engine, canvas, room);
 
   // Over everything and blocking presses once it shows: nothing is pressed
   // while the match is being left.

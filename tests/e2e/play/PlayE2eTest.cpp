@@ -33,7 +33,7 @@ const char* const EveryFlow[] = {
     "startup",        "register",           "enter-lobby",    "profile-nick",         "clan-create",
     "match",          "remembered-sign-in", "support-ticket", "password-change",      "profile-sign-out",
     "sign-in",        "support-check",      "sign-out",       "sign-in-new-password", "guest",
-    "wrong-password", "taken-name",         "facebook",       "facebook-again"};
+    "wrong-password", "taken-name",         "facebook",       "facebook-again",       "match-hud"};
 
 void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
   EXPECT_EQ(summary["players"], 5);
@@ -51,7 +51,8 @@ void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
   // Every match saves its play time.
   const auto& playTime = summary["scripts"]["ke_DataBase"]["kinds"]["typ 3"];
   ASSERT_TRUE(playTime.is_object()) << summary["scripts"]["ke_DataBase"].dump(2);
-  EXPECT_EQ(playTime["answered"], summary["flows"]["match"]["completed"]);
+  EXPECT_EQ(playTime["answered"].get<int>(), summary["flows"]["match"]["completed"].get<int>() +
+                                                 summary["flows"]["match-hud"]["completed"].get<int>());
   for (const char* script : {"ke_Init", "ke_BanList", "ke_Login", "ke_RegisterWithEmail", "ke_ChangePassword",
                              "ke_DataBase", "ke_Support", "custom_UserLimit"}) {
     ASSERT_TRUE(summary["scripts"].contains(script)) << script;
@@ -94,6 +95,18 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
         "status  Summited!", "flow    password-change completed", "flow    support-check completed",
         "flow    sign-out completed", "start   game process start 3",
         "flow    sign-in-new-password completed"}) {
+    const std::size_t found = transcript.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
+    at = found;
+  }
+  // The scripted match, after the first match: what the HUD showed.
+  at = transcript.find("flow    match completed");
+  for (const char* line :
+       {"hud     weapon icon after the spawn: ", "hud     weapon icon after next: ", "hud     camera roll ",
+        "hud     camera level", "hud     music volume 0.80 at fade end",
+        "label   MatchCanvas/Notice: RESPAWN IN: 3",
+        "label   MatchCanvas/KillCamUI/Spectating: <size=8>SPECTATING:</size>",
+        "hud     weapon icon after the respawn: ", "flow    match-hud completed"}) {
     const std::size_t found = transcript.find(line, at);
     ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
     at = found;

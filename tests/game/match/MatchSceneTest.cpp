@@ -19,15 +19,16 @@ TEST_F(GameScenesTest, AMatchIsTimedSavedAndLeftWhenTheSavesAreDone) {
   ASSERT_TRUE(Click(MatchScenePaths::KillButton));
   ASSERT_TRUE(Click(MatchScenePaths::KillButton));
   EXPECT_EQ(TextAt(MatchScenePaths::ScoreLine), "Score 200  Kills 2  Deaths 0");
-  Step(600);  // ten seconds of play
+  Step(600);  // ten seconds of play, in which a bot kills the player once
   ASSERT_TRUE(Click(MatchScenePaths::EndMatchButton));
   ASSERT_EQ(http->Requests().size(), 4U);
   EXPECT_EQ(http->Requests()[0].Field("score"), "200");
+  EXPECT_EQ(http->Requests()[0].Field("deaths"), "1");
   EXPECT_EQ(http->Requests()[1].Field("playTime"), "10");
   EXPECT_EQ(http->Requests()[2].Field("coins"), "520");
   EXPECT_EQ(http->Requests()[3].Field("clanID"), "12");
   engine::ui::Click(*engine->Find(MatchScenePaths::KillButton));
-  EXPECT_EQ(TextAt(MatchScenePaths::ScoreLine), "Score 200  Kills 2  Deaths 0")
+  EXPECT_EQ(TextAt(MatchScenePaths::ScoreLine), "Score 200  Kills 2  Deaths 1")
       << "the closing fade takes the presses";
 
   Step(120);

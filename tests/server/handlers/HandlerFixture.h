@@ -47,7 +47,8 @@ class HandlerFixture : public ::testing::Test {
     AssemblyOptions options;
     options.Store.Clock = [this] { return now.load(); };
     options.Shop =
-        ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}});
+        ShopCatalog({{"P92", 0, false}, {"HK-416", 2800, true}, {"Axe", 600, true}, {"Knife", 0, true}},
+                    {{"Factory", 0}, {"Urban", 300}});
     options.CoinPacks = CoinPackCatalog({{"rask.coins.1000", 1000}, {"rask.coins.5000", 5000}});
     auto assembled = AssembleServer(std::move(config), server, std::move(options));
     ASSERT_TRUE(assembled) << assembled.ErrorText();

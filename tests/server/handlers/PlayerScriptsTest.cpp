@@ -179,6 +179,49 @@ TEST_F(PlayerScripts, ClansFromCreationToScore) {
             std::string::npos);
 }
 
+// The server goes by the roles it stores: a member's forged promotion of
+// themself changes nothing, and joins stop at the clan's limit.
+TEST_F(PlayerScripts, ClanJoinsAndRoleChangesFollowTheStoredRoles) {
+  settings.ClanMemberLimit = 3;
+  Rebuild();
+  const auto leader = Register("ada", "pw");
+  ASSERT_TRUE(store->SetCoins(leader, 2000, "test"));
+  auto created = protocol::ParseClanCreated(
+      Post("ke_Clan", Clan(protocol::ClanType::Create).Add("id", leader).Add("clanName", "Owls")).Body);
+  ASSERT_TRUE(created) << created.ErrorText();
+  const auto clanId = created.Value().ClanID;
+  const auto bea = Register("bea", "pw");
+  const auto cy = Register("cy", "pw");
+  const auto dan = Register("dan", "pw");
+  const auto join = [&](std::int32_t id) {
+    return Post("ke_Clan", Clan(protocol::ClanType::Join).Add("id", id).Add("clanID", clanId)).Body;
+  };
+  EXPECT_EQ(join(bea), "done");
+  EXPECT_EQ(join(cy), "done");
+  EXPECT_EQ(join(dan), "The clan is full.");
+  EXPECT_EQ(join(bea), "The player is already in a clan.");
+
+  const auto change = [&](protocol::ClanType type, std::int32_t actor, std::int32_t target) {
+    return Post("ke_Clan", Clan(type).Add("id", actor).Add("target", target)).Body;
+  };
+  EXPECT_EQ(change(protocol::ClanType::Promote, bea, bea), "Your clan role does not allow this.");
+  EXPECT_EQ(change(protocol::ClanType::Promote, bea, cy), "Your clan role does not allow this.");
+  EXPECT_EQ(change(protocol::ClanType::Kick, bea, cy), "Your clan role does not allow this.");
+  EXPECT_EQ(store->FindAccountById(bea).Value()->ClanRank, ClanRole::Member);
+  EXPECT_EQ(store->FindAccountById(cy).Value()->ClanId, clanId);
+
+  EXPECT_EQ(change(protocol::ClanType::Promote, leader, bea), "done");
+  EXPECT_EQ(change(protocol::ClanType::Kick, leader, cy), "done");
+  EXPECT_EQ(join(dan), "done");  // a place came free
+  auto members = protocol::ParseClanMembers(
+      Post("ke_Clan", Clan(protocol::ClanType::Members).Add("clanID", clanId)).Body);
+  ASSERT_TRUE(members);
+  ASSERT_EQ(members.Value().size(), 3u);
+  EXPECT_EQ(members.Value()[1].Name, "bea");
+  EXPECT_EQ(members.Value()[1].Role, 1);
+  EXPECT_EQ(Post("ke_Clan", Clan(protocol::ClanType::Join).Add("id", dan)).Status, 400);  // no clanID
+}
+
 TEST_F(PlayerScripts, RankingAndSchemaStatus) {
   EXPECT_EQ(Post("ke_Ranking", protocol::RankingForm(std::nullopt, 10)).Body, "10");
   Register("tom", "pw");

@@ -32,6 +32,17 @@ TEST_F(ShopScript, BuyingTakesTheCataloguePriceAndStoresTheLine) {
   EXPECT_EQ(ledger.Value()[1].Cause, "shop");
 }
 
+// Camouflages of the fixture: 0 Factory (free), 1 Urban 300.
+TEST_F(ShopScript, PaidCamouflagesAreSoldAtTheirPriceAndFreeOnesNot) {
+  EXPECT_NE(Buy(0, "1,0-").Body, "done") << "a free camouflage is everyone's already";
+  EXPECT_NE(Buy(100, "1,1-").Body, "done") << "not the catalogue's price";
+  EXPECT_NE(Buy(300, "1,2-").Body, "done") << "no such camouflage";
+  EXPECT_EQ(Buy(300, "1,1-").Body, "done");
+  const Account a = MustFind("kim");
+  EXPECT_EQ(a.Coins, 5000 - 300);
+  EXPECT_EQ(a.Purchases, "1,1-");
+}
+
 TEST_F(ShopScript, Refusals) {
   ASSERT_EQ(Buy(600, "0,2-").Body, "done");
   struct Case {

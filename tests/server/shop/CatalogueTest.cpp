@@ -45,6 +45,24 @@ TEST(Catalogues, ContentFilesLoadAndPricesComeFromThem) {
   }
 }
 
+TEST(Catalogues, CamouflagePricesComeFromTheGlobalList) {
+  auto camos = ShopCatalog::LoadCamouflages(SourceDir() / "content" / "GlobalCamos.json");
+  ASSERT_TRUE(camos) << camos.ErrorText();
+  ShopCatalog shop({}, camos.Value());
+  bool paid = false;
+  for (std::size_t i = 0; i < camos.Value().size(); ++i) {
+    const auto price = shop.PriceOf({ShopItemType::WeaponCamo, static_cast<std::int32_t>(i)});
+    EXPECT_EQ(price.has_value(), camos.Value()[i].Price > 0) << camos.Value()[i].Name;
+    paid = paid || price.has_value();
+  }
+  EXPECT_TRUE(paid);
+  EXPECT_FALSE(shop.PriceOf({ShopItemType::WeaponCamo, static_cast<std::int32_t>(camos.Value().size())}));
+  for (const char* bad : {"", "{}", R"({"GlobalCamos":[{"Name":"A"}]})", R"({"GlobalCamos":[{"Price":1}]})",
+                          R"({"GlobalCamos":[{"Name":"A","Price":4294967296}]})"}) {
+    EXPECT_FALSE(ShopCatalog::ParseCamouflages(bad)) << bad;
+  }
+}
+
 TEST(Receipts, LocalStoreReceiptsMustCarryTheKeysSignature) {
   auto receipt = protocol::IssueLocalStoreReceipt("tx-1", "rask.coins.1000", "k");
   ASSERT_TRUE(receipt);

@@ -118,6 +118,9 @@ TEST_F(ClanRolesTest, RoleChangesFollowRank) {
       {"officer promotes member to officer", [&] { return store->PromoteMember(officer, member); },
        ClanOutcome::NotAllowed},
       {"officer kicks officer", [&] { return store->KickMember(officer, officer); }, ClanOutcome::NotAllowed},
+      {"member promotes self", [&] { return store->PromoteMember(member, member); }, ClanOutcome::NotAllowed},
+      {"officer promotes self", [&] { return store->PromoteMember(officer, officer); },
+       ClanOutcome::NotAllowed},
       {"officer demotes leader", [&] { return store->DemoteMember(officer, leader); },
        ClanOutcome::NotAllowed},
       {"leader demotes member below member", [&] { return store->DemoteMember(leader, member); },
@@ -158,6 +161,109 @@ TEST_F(ClanRolesTest, LeaderLeavingHandsOverAndLastOneOutClosesTheClan) {
   EXPECT_FALSE(store->FindClan(clan).Value().has_value());
   EXPECT_TRUE(Get(late).ClanInvitations.empty());
   EXPECT_EQ(store->AcceptInvitation(late, clan).Value().Outcome, ClanOutcome::NoInvitation);
+}
+
+TEST_F(ClanRolesTest, JoiningIsOpenUpToTheLimit) {
+  const auto first = MakeAccount("first");
+  const auto second = MakeAccount("second");
+  struct Case {
+    const char* what;
+    std::int32_t account, clanId, limit;
+    ClanOutcome expected;
+  } cases[] = {
+      {"no such clan", first, 999, 20, ClanOutcome::NotFound},
+      {"no such account", 999, clan, 20, ClanOutcome::NotFound},
+      {"already a member", member, clan, 20, ClanOutcome::AlreadyInClan},
+      {"full at the limit", first, clan, 4, ClanOutcome::Full},
+      {"room for one", first, clan, 5, ClanOutcome::Done},
+      {"twice", first, clan, 20, ClanOutcome::AlreadyInClan},
+      {"full again", second, clan, 5, ClanOutcome::Full},
+  };
+  for (const auto& c : cases) {
+    auto result = store->JoinClan(c.account, c.clanId, c.limit);
+    ASSERT_TRUE(result.IsOk()) << c.what << ": " << result.ErrorText();
+    EXPECT_EQ(result.Value().Outcome, c.expected) << c.what;
+  }
+  EXPECT_EQ(Get(first).ClanId, clan);
+  EXPECT_EQ(RoleOf(first), ClanRole::Member);
+  EXPECT_EQ(Get(second).ClanId, -1);
+  EXPECT_EQ(store->FindClan(clan).Value()->Members, 5);
+}
+
+// Joins and leaves of many players at once on two server nodes, the leader
+// among those who leave.
+TEST_F(StoreTest, ConcurrentJoinsAndLeavesKeepOneLeader) {
+  const auto founder = MakeAccount("founder");
+  const auto clan = store->CreateClan(founder, "Crowd", "", 0).Value().ClanId;
+  std::vector<std::int32_t> players;
+  for (int i = 0; i < 32; ++i) players.push_back(MakeAccount("crowd" + std::to_string(i)));
+  auto other = Open();
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int i = 0; i < 32; ++i) {
+    threads.emplace_back([&, i] {
+      Store& s = (i % 2 == 0) ? *store : *other;
+      const auto id = players[static_cast<std::size_t>(i)];
+      auto joined = s.JoinClan(id, clan, 64);
+      if (!joined || joined.Value().Outcome != ClanOutcome::Done) ++failures;
+      // Every third player leaves again; the founder leaves halfway.
+      if (i % 3 == 0) {
+        auto left = s.LeaveClan(id);
+        if (!left || left.Value().Outcome != ClanOutcome::Done) ++failures;
+      }
+      if (i == 16) {
+        auto left = s.LeaveClan(founder);
+        if (!left || left.Value().Outcome != ClanOutcome::Done) ++failures;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  auto members = store->ClanMembers(clan).Value();
+  std::size_t stayed = 0;
+  for (int i = 0; i < 32; ++i) {
+    const Account a = Get(players[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(a.ClanId, i % 3 == 0 ? -1 : clan) << a.Name;
+    stayed += i % 3 == 0 ? 0 : 1;
+  }
+  EXPECT_EQ(Get(founder).ClanId, -1);
+  ASSERT_EQ(members.size(), stayed);
+  int leaders = 0;
+  std::int32_t leaderId = 0;
+  for (const auto& m : members) {
+    if (m.Role == ClanRole::Leader) {
+      ++leaders;
+      leaderId = m.AccountId;
+    }
+  }
+  EXPECT_EQ(leaders, 1);
+  const auto found = store->FindClan(clan).Value();
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->LeaderId, leaderId);
+  EXPECT_EQ(found->Members, static_cast<std::int32_t>(stayed));
+}
+
+TEST_F(StoreTest, ConcurrentJoinsStopAtTheLimit) {
+  const auto founder = MakeAccount("founder");
+  const auto clan = store->CreateClan(founder, "Small", "", 0).Value().ClanId;
+  std::vector<std::int32_t> players;
+  for (int i = 0; i < 32; ++i) players.push_back(MakeAccount("rush" + std::to_string(i)));
+  auto other = Open();
+  std::atomic<int> joined{0}, full{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 32; ++i) {
+    threads.emplace_back([&, i] {
+      Store& s = (i % 2 == 0) ? *store : *other;
+      auto result = s.JoinClan(players[static_cast<std::size_t>(i)], clan, 10);
+      if (result && result.Value().Outcome == ClanOutcome::Done) ++joined;
+      if (result && result.Value().Outcome == ClanOutcome::Full) ++full;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(joined.load(), 9);  // the founder holds the tenth place
+  EXPECT_EQ(full.load(), 23);
+  EXPECT_EQ(store->ClanMembers(clan).Value().size(), 10U);
 }
 
 TEST_F(StoreTest, ClanSearchIsLiteralAndTopClansByScore) {

@@ -5,6 +5,7 @@
 
 #include "backend/SceneIndex.h"
 #include "game/LoginScene.h"
+#include "game/clan/ClanScene.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/lobby/SupportPanel.h"
 #include "platform/sdk/Facebook.h"
@@ -30,7 +31,8 @@ std::string RandomAlphanumeric(std::mt19937_64& random, std::size_t length) {
   return text;
 }
 
-void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogOptions& options) {
+void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogOptions& options,
+              const std::shared_ptr<SocialBoard>& board) {
   const GameFeatures& features = options.Features;
   script.Add(StartupFlow());
   script.Add(RegisterFlow(account, true, options.Mail));
@@ -46,15 +48,31 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   }
   script.Add(ProfileNickFlow(account));
   if (features.Shop) script.Add(ShopBrowseFlow());
+  if (features.Match) {
+    // Dressed in the lobby, seen in the match, where the scope is tried.
+    script.Add(CustomizeFlow());
+    script.Add(ScopeFlow());
+  }
+  script.Add(LoadoutFlow());
   // In a clan, the end of the match sends the clan score too.
   script.Add(ClanCreateFlow(account));
+  // The lobby's social screens, with the other players of the run.
+  const std::size_t place = board->TakePlace(account.NewNickName);
+  if (features.Clans) {
+    script.Add(ClanMembersFlow(board, place));
+    script.Add(TopClansFlow());
+  }
+  if (features.Room) script.Add(FriendsFlow(board, place));
   if (features.Match) script.Add(MatchFlow(3, 1));
+  if (features.Match) script.Add(MatchHudFlow());
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
   // Written under the new nick, and read back after the sign-in below: the
   // ticket follows the account through the rename.
   if (features.Support) script.Add(SupportTicketFlow());
   script.Add(EnterLobbyFlow());
+  // The loadout came back with the sign-in's metadata.
+  script.Add(LoadoutAgainFlow());
   script.Add(ProfilePasswordFlow(account));
   script.Add(ProfileSignOutFlow());
   script.Add(SignInFlow("sign-in", account.UserName, account.NewPassword, account.NewNickName));
@@ -114,7 +132,8 @@ PlayerAccount MakeAccount(int index, const std::string& runTag, std::mt19937_64&
 }
 
 Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
-  return [options, seed](int index, std::mt19937_64& random) {
+  auto board = std::make_shared<SocialBoard>();
+  return [options, seed, board](int index, std::mt19937_64& random) {
     PlayerPlan plan;
     plan.Account = MakeAccount(index, options.RunTag, random);
     plan.Setup = login::MakeInstaller(options.Scenes);
@@ -123,7 +142,7 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
     const PlayerAccount& account = plan.Account;
     switch (ChoosePath(index, seed, random)) {
       case PlayerPath::Main:
-        MainPath(script, account, options);
+        MainPath(script, account, options, board);
         break;
       case PlayerPath::Guest:
         script.Add(StartupFlow());
@@ -182,6 +201,11 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
     scratch.Step(0.0F);
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
     features.Shop = FindActive(scratch, LobbyScenePaths::ShopButton) != nullptr;
+    features.Room = FindActive(scratch, LobbyScenePaths::RoomButton) != nullptr;
+  }
+  if (scratch.GetScenes().LoadScene(ClanMenuSceneName)) {
+    scratch.Step(0.0F);
+    features.Clans = FindActive(scratch, ClanScenePaths::MyClanButton) != nullptr;
   }
   return features;
 }

@@ -27,6 +27,8 @@ struct GameFeatures {
   bool Lobby = false;    // the main menu is the lobby with its profile window
   bool Match = false;    // the lobby's Play leads to a match scene
   bool Support = false;  // the login scene carries the support panel
+  bool Clans = false;    // the lobby's Clans button leads to the clan menu's social windows
+  bool Room = false;     // the lobby has the waiting room
   bool Shop = false;     // the lobby has its Shop button
 };
 

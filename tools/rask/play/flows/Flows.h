@@ -2,12 +2,14 @@
 // The flows a scripted player runs through the game's scenes (login, lobby,
 // match), one file each. A flow is named as it shows in the summary.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "tools/rask/play/Mailbox.h"
 #include "tools/rask/play/PlayerScript.h"
 #include "tools/rask/play/PlayerSession.h"
+#include "tools/rask/play/flows/SocialBoard.h"
 
 namespace rask::sdk {
 class LocalFacebookSdk;
@@ -58,6 +60,17 @@ Flow SignInFlow(const char* name, const std::string& userName, const std::string
 // paid for with coins, and back to the lobby; passed by when the coins are
 // short of the price.
 Flow ClanCreateFlow(const PlayerAccount& account);
+// "clan-members": the player's group meets in its leader's clan (SocialBoard).
+// The leader checks each member row's buttons, promotes the first joiner and
+// kicks the second after confirming; a joiner leaves their own clan and
+// joins the leader's through the clan search.
+Flow ClanMembersFlow(std::shared_ptr<SocialBoard> board, std::size_t place);
+// "top-clans": the ranking lists clans with their member counts; pressing
+// the first row searches for that clan.
+Flow TopClansFlow();
+// "friends": in the waiting room the player adds the run's next player as a
+// friend; the own row and the friend's row then offer no friend button.
+Flow FriendsFlow(std::shared_ptr<const SocialBoard> board, std::size_t place);
 // Seconds of game time a demo match lasts: long enough that its play time
 // is saved, short enough for a demo.
 inline constexpr double MatchGameSeconds = 6.0;
@@ -67,6 +80,25 @@ Flow ShopBrowseFlow();
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);
+// "match-hud": Play in the lobby and the scripted match as the player sees
+// it: the spawn notice, the touch switcher's icons, the camera's roll and
+// level, the pick-up prompt, the music at the end of its fade, a bot's kill
+// with the kill camera and the respawn count-down, the respawn, and the end
+// of the match with its saves.
+Flow MatchHudFlow();
+// "customize": the lobby's customizer dresses the player's weapon (a red
+// dot, an extended magazine, a camouflage bought with coins when they
+// suffice, else a free one); the next match's gun shows them. Ends in the match.
+Flow CustomizeFlow();
+// The weapon a new account plays, and the camouflage price CustomizeFlow pays.
+inline std::string CustomizedWeapon() { return "HK-416"; }
+inline constexpr std::int32_t CustomizedCamoPrice() { return 300; }
+// "scope": in the match, the scoped rifle aims and lowers; back to the lobby.
+Flow ScopeFlow();
+// "loadout": the class screen's assault loadout, saved in the metadata.
+Flow LoadoutFlow();
+// "loadout-again": after a later sign-in the class screen shows it again.
+Flow LoadoutAgainFlow();
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();
