@@ -157,7 +157,7 @@ TEST(StoreFaults, ADiskThatFillsUpAndFreesAgain) {
 // store it cannot open, and leaves the file as it was; with the folder writable again it
 // starts on the same file.
 TEST(StoreFaults, AReadOnlyStoreFolder) {
-  if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+  if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null && command -v mount >/dev/null") != 0) {
     GTEST_SKIP() << "needs a mount namespace of its own (root and unshare)";
   }
   CampaignServer server;
