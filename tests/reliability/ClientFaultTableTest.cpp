@@ -13,8 +13,10 @@
 #include <tuple>
 #include <vector>
 
+#include "customization/ke_CustomizerData.h"
 #include "datastore/CoinPurchaseData.h"
 #include "game/framework/ke_ClanCreateWindow.h"
+#include "game/framework/weapons/ke_WeaponCustomizer.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "profile/ProfileFixture.h"
 #include "profile/ke_UserProfile.h"
@@ -86,6 +88,26 @@ class ClientFaultTable : public ProfileTest,
     clanWindow->MessageText = &Label("ClanMessage");
   }
 
+  // The weapon customizer on the HK-416's paid "Urban" camouflage (300 coins).
+  void BuildCustomizer() {
+    user->Coins = 500;
+    user->ShopData = UserPurchaseRecord("0,2-", {{0, 2}});
+    {
+      engine::Engine::BuildBatch batch(*engine);
+      engine::GameObject& root = Child("Customizer");
+      customizer = &root.AddComponent<ke_WeaponCustomizer>();
+      for (std::size_t i = 0; i < SelectionSize; ++i)
+        customizer->EntryTexts[i] = &Label("Entry" + std::to_string(i), &root);
+      customizer->MessageText = &Label("CustomizerMessage", &root);
+      customizer->BuyCamoButton = &Child("BuyCamo", &root);
+    }
+    Step();
+    for (int i = 0; i < 12 && customizer->EntryTexts[CamoEntry]->GetText().find("Urban") == std::string::npos;
+         ++i) {
+      customizer->NextCamo();
+    }
+  }
+
   // The client's copy of what the server holds, as one text.
   std::string Copy() const {
     const auto& u = *store->LocalUser;
@@ -94,7 +116,9 @@ class ClientFaultTable : public ProfileTest,
                        std::to_string(u.Coins) + "|" + std::to_string(u.PlayTime) + "|" +
                        std::to_string(u.Clan ? u.Clan->ClanID : -2) + "|" +
                        // Compared, never shown: the password the player typed.
-                       std::to_string(store->CacheAccessToken() == SignInPassword);
+                       std::to_string(store->CacheAccessToken() == SignInPassword) + "|" +
+                       (u.ShopData ? u.ShopData->Line() : std::string("-")) + "|" +
+                       std::to_string(ke_CustomizerData::GetSelection(*engine, "HK-416")[CamoEntry]);
     if (support != nullptr) {
       copy += "|" + support->MessageText->GetText() + "|" + support->ReplyText->GetText() + "|" +
               std::to_string(support->ReplyWindow->ActiveSelf()) + "|" +
@@ -118,6 +142,7 @@ class ClientFaultTable : public ProfileTest,
       busy += " profile request";
     }
     if (clanWindow != nullptr && clanWindow->isRequesting) busy += " clan window";
+    if (customizer != nullptr && customizer->isBuying()) busy += " customizer";
     return busy;
   }
 
@@ -130,6 +155,7 @@ class ClientFaultTable : public ProfileTest,
   ke_UserSupport* support = nullptr;
   ke_UserProfile* profile = nullptr;
   ke_ClanCreateWindow* clanWindow = nullptr;
+  ke_WeaponCustomizer* customizer = nullptr;
   int callbacks = 0;
   int callbackSuccesses = 0;
 };
@@ -138,7 +164,7 @@ struct RequestKind {
   const char* Name;
   const char* Script;
   std::string GoodReply;
-  enum class Window { None, Support, Profile, Clan } Panel = Window::None;
+  enum class Window { None, Support, Profile, Clan, Customizer } Panel = Window::None;
   std::function<void(ClientFaultTable&)> Start;
 };
 
@@ -205,6 +231,8 @@ std::vector<RequestKind> Kinds() {
          t.profile->RePassInput->SetText("pass-2-longer");
          t.profile->ChangePass();
        }},
+      {"Shop camouflage purchase", "ke_Shop", "done", RequestKind::Window::Customizer,
+       [](ClientFaultTable& t) { t.customizer->BuyCamo(); }},
       {"Clans type 2 create", "ke_Clan", "done|12|500", RequestKind::Window::Clan,
        [](ClientFaultTable& t) {
          t.clanWindow->ClanNameInput->SetText("Wolves");
@@ -228,6 +256,7 @@ TEST_P(ClientFaultTable, HoldsUnderTheFault) {
   const Fault fault = std::get<1>(GetParam());
   if (kind.Panel == RequestKind::Window::Support) BuildSupportPanel();
   if (kind.Panel == RequestKind::Window::Profile) BuildProfileWindow();
+  if (kind.Panel == RequestKind::Window::Customizer) BuildCustomizer();
   if (kind.Panel == RequestKind::Window::Clan) {
     user->Coins = 2000;
     BuildClanWindow();
@@ -258,6 +287,7 @@ TEST_P(ClientFaultTable, HoldsUnderTheFault) {
     support = nullptr;
     profile = nullptr;
     clanWindow = nullptr;
+    customizer = nullptr;
     if (auto request = NextRequestTo(*http, kind.Script)) Deliver(*http, request, fault, kind.GoodReply);
   } else {
     Deliver(*http, NextRequestTo(*http, kind.Script), fault, kind.GoodReply);
