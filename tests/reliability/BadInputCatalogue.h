@@ -30,9 +30,6 @@ struct BaseRequest {
   // Fields whose free text any player may send: quotes, braces and slashes
   // in them are ordinary text, stored as sent.
   std::vector<std::string> FreeText;
-  // Whole-number fields where the sign and the 32-bit limits are the
-  // request's own business, not bad input.
-  std::vector<std::string> AnyInt32;
   // Fields never shown or sent back inside a reply line (passwords, value
   // keys): any bytes are theirs to refuse or keep.
   std::vector<std::string> AnyBytes;
