@@ -12,7 +12,7 @@ set -euo pipefail
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libssl-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev
-  libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev
+  libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev libicu-dev
 )
 # The tests and benchmarks, clang with its sanitizer and libFuzzer runtimes,
 # the format check, the PostgreSQL server the store tests start, the openssl

@@ -80,6 +80,19 @@ Result<std::string> ListBans(Store& store) {
   return text;
 }
 
+Result<std::string> ListFlaggedCoins(Store& store) {
+  auto flags = store.ListCoinFlags(1000);
+  if (!flags) return FromStore(flags.Err());
+  if (flags.Value().empty()) return std::string("no flagged coin totals\n");
+  std::string text;
+  for (const auto& f : flags.Value()) {
+    text += Date(f.At) + "\t" + (f.Name.empty() ? "#" + std::to_string(f.AccountId) : f.Name) + "\t" +
+            std::to_string(f.CoinsBefore) + " -> " + std::to_string(f.CoinsAsked) + " refused\tfrom " +
+            f.Address + "\n";
+  }
+  return text;
+}
+
 Result<std::string> ListTickets(Store& store, bool includeClosed) {
   auto tickets = store.ListTickets(!includeClosed);
   if (!tickets) return FromStore(tickets.Err());

@@ -25,6 +25,8 @@ struct BanOrder {
 Result<std::string> BanAccount(Store& store, const BanOrder& order);
 Result<std::string> UnbanAccount(Store& store, const std::string& name);
 Result<std::string> ListBans(Store& store);
+// Coin totals refused for rising faster than the game allows, newest first.
+Result<std::string> ListFlaggedCoins(Store& store);
 Result<std::string> ListTickets(Store& store, bool includeClosed);
 Result<std::string> AnswerTicket(Store& store, std::int32_t id, const std::string& text,
                                  const std::string& by = "Support");

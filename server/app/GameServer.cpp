@@ -163,10 +163,18 @@ Store& GameServer::GetStore() { return *parts->core.store; }
 
 const ServerConfig& GameServer::Config() const { return parts->core.config; }
 
-void GameServer::Stop() {
+bool GameServer::Stop() {
   if (parts->metricsHttp) parts->metricsHttp->Stop();
+  // Drained while the write lane still runs: every request taken in gets
+  // its answer, and what the lane commits is acknowledged before the
+  // connections go.
+  bool drained = true;
+  if (parts->http) {
+    drained = parts->http->Drain(std::chrono::milliseconds(parts->core.config.DrainSeconds * 1000));
+  }
   if (parts->writeLane) parts->writeLane->Stop();
   if (parts->http) parts->http->Stop();
+  return drained;
 }
 
 }  // namespace rask::server

@@ -35,8 +35,10 @@ class GameServer {
   Store& GetStore();
   const ServerConfig& Config() const;
 
-  // Stops listening and finishes the requests in flight; idempotent.
-  void Stop();
+  // Refuses new connections, answers the requests in flight (waiting at
+  // most the configured drain time), then stops; idempotent. False when
+  // requests were still in flight at the end of the drain time.
+  bool Stop();
 
   struct Parts;
 

@@ -5,6 +5,7 @@
 
 #include "server/app/ContentSettings.h"
 #include "server/app/SecretFile.h"
+#include "server/handlers/NickText.h"
 
 namespace rask::server {
 
@@ -99,12 +100,21 @@ Status AssembleServer(ServerConfig config, ServerAssembly& server, AssemblyOptio
   if (!mailer) return MakeError(mailer.Err().Code, "mail: " + mailer.ErrorText());
   server.mailer = std::move(mailer).Value();
 
+  // Look-alike nicks are one nick.
+  if (!options.Store.NickKey) options.Store.NickKey = &NickSkeleton;
   auto store = MakeStore(c.DatabaseUrl, std::move(options.Store));
   if (!store) {
     return MakeError(store.Err().Code,
                      "store " + RedactDatabaseUrl(c.DatabaseUrl) + ": " + store.ErrorText());
   }
   server.store = std::move(store).Value();
+  // A store that opens but cannot be written to (a read-only file, folder or
+  // replica) would fail every sign-in later: refuse to start instead.
+  if (auto probe = server.store->RecordAttempt("startup-write-check", 1); !probe) {
+    return MakeError(probe.Err().Code,
+                     "store " + RedactDatabaseUrl(c.DatabaseUrl) + " is not writable: " + probe.ErrorText());
+  }
+  (void)server.store->ClearAttempts("startup-write-check");
   server.hasher = std::make_unique<PasswordHasher>(c.Argon2);
   server.limiter = std::make_unique<SignInLimiter>(*server.store, c.Limits);
   server.accessLog = options.Log;

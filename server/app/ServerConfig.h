@@ -29,6 +29,8 @@ struct ServerConfig {
     http.Threads = 8;
     return http;
   }();
+  // How long a stop waits for the requests in flight to be answered.
+  unsigned DrainSeconds = 10;
   // PEM files of the certificate and its key; both or neither. Read at start.
   std::filesystem::path TlsCertificateFile;
   std::filesystem::path TlsKeyFile;

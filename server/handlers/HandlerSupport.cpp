@@ -7,6 +7,7 @@
 #include "protocol/PurchasesList.h"
 #include "protocol/RequestHash.h"
 #include "protocol/UserRecord.h"
+#include "server/auth/SignInLimiter.h"
 #include "server/auth/SocialTokenVerifier.h"
 #include "server/handlers/FieldReader.h"
 #include "server/store/Store.h"
@@ -69,6 +70,43 @@ Result<std::string> FormatAccountRecord(const Account& account) {
 Result<std::string> CurrentGameVersion(const HandlerServices& services) {
   RASK_TRY_ASSIGN(auto stored, services.store.GetSetting(kSettingGameVersion));
   return std::move(stored).value_or(services.settings.DefaultGameVersion);
+}
+
+ScriptReply BannedReply(const HandlerServices& services, const Account& account) {
+  auto ban = services.store.FindBan(account.Name);
+  if (!ban) return ReplyForStoreError(ban.Err());
+  const std::string reason =
+      ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
+  return reply::Refused("This account is banned: " + reason + ".", "banned");
+}
+
+namespace {
+
+std::optional<ScriptReply> RefuseBanned(const HandlerServices& services,
+                                        const Result<std::optional<Account>>& account) {
+  if (!account) return ReplyForStoreError(account.Err());
+  if (!account.Value()) return std::nullopt;
+  const Account& found = *account.Value();
+  if (!found.IsBanned && found.Status != AccountStatus::Banned) return std::nullopt;
+  return BannedReply(services, found);
+}
+
+}  // namespace
+
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::string_view name) {
+  return RefuseBanned(services, services.store.FindAccountByName(name));
+}
+
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::int32_t id) {
+  return RefuseBanned(services, services.store.FindAccountById(id));
+}
+
+Result<bool> MayMail(const HandlerServices& services, std::string_view address) {
+  std::string bucket = "mail:";
+  for (const char c : address) bucket += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  RASK_TRY_ASSIGN(const Admission counted,
+                  services.limiter.CountWithin(bucket, services.settings.MailsPerRecipientPerHour));
+  return counted == Admission::Allowed;
 }
 
 ScriptReply ReplyForStoreError(const Error& error) {

@@ -3,6 +3,7 @@
 // token, the user record of an account, the stored game settings.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,19 @@ Result<std::string> FormatAccountRecord(const Account& account);
 
 // The game version clients must run: the stored setting, else the default.
 Result<std::string> CurrentGameVersion(const HandlerServices& services);
+
+// The refusal of a banned account, with the ban's reason: what the sign-in
+// answers, and every script that writes for the account.
+ScriptReply BannedReply(const HandlerServices& services, const Account& account);
+// None when the named account may write (also when there is no such
+// account: the write reports that itself); else the ban's refusal, or the
+// reply to a store error.
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::string_view name);
+std::optional<ScriptReply> RefuseBannedWriter(const HandlerServices& services, std::int32_t id);
+
+// Counts one mail to `address` (letter case aside) against the mails per
+// recipient per hour: Limited when it must not be sent.
+Result<bool> MayMail(const HandlerServices& services, std::string_view address);
 
 // Maps a store error to a reply: Invalid (a value the store refuses, such as
 // a play time beyond 32 bits) is the caller's fault, the rest is ours.

@@ -36,7 +36,18 @@ struct HandlerSettings {
   std::int32_t CreateClanPrice = 1500;  // coins that creating a clan costs
   std::int32_t ClanMemberLimit = 20;    // members a clan may have for a join
   std::int64_t ResetKeyLifetimeSeconds = 15 * 60;
-  std::int64_t ResetRequestsPerHour = 5;  // per account and, times 4, per address
+  std::int64_t ResetRequestsPerHour = 5;  // times 4: key requests per address an hour
+  std::int64_t RegistrationsPerAddressPerHour = 60;
+  // Verification and reset-key mails to one address; more are not sent.
+  std::int64_t MailsPerRecipientPerHour = 5;
+  // The game's ban script bans only an account signed in from the caller's
+  // address within this time.
+  std::int64_t SelfBanWindowSeconds = 24 * 3600;
+  // The most a client's own coin total or change may add, per request and
+  // per hour; more is refused and listed for operators. Purchases with a
+  // verified receipt do not count.
+  std::int64_t MaxCoinRisePerRequest = 10000;
+  std::int64_t MaxCoinRisePerHour = 50000;
   std::string VerifyPath() const { return HostPath + "verify_email"; }
 };
 

@@ -2,6 +2,11 @@
 // request names an address ("myIP") and a banning authority ("mBy") that the
 // server cannot check, so the ban records the address the request came from
 // and "game client" as its author; staff bans go through `rask admin`.
+//
+// The hash proves only that the sender holds the client's secret, which every
+// copy of the game does. So the ban is taken only for an account signed in
+// recently from the address the request comes from: the self-ban it is for,
+// not a ban of anyone by anyone.
 
 #include "protocol/Fields.h"
 #include "protocol/Replies.h"
@@ -44,6 +49,15 @@ ScriptReply ke_Ban::Handle(const ScriptRequest& request) {
   }
   if (!account.Value()) {
     return reply::Refused("User not found.", "not_found");
+  }
+  auto lastSeen = services.store.LastSignInFrom(account.Value()->Id, request.PeerAddress);
+  if (!lastSeen) {
+    return ReplyForStoreError(lastSeen.Err());
+  }
+  if (!lastSeen.Value() ||
+      *lastSeen.Value() + services.settings.SelfBanWindowSeconds < services.store.Now()) {
+    return reply::Refused("Only a player signed in from this address can be banned through the game.",
+                          "not_signed_in");
   }
   Ban ban;
   ban.Name = account.Value()->Name;

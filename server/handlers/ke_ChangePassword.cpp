@@ -1,6 +1,6 @@
-// Password change with the current password. Wrong current passwords count
-// against the same limits as failed sign-ins, so this script is no side door
-// for guessing.
+// Password change with the current password. Every check counts against the
+// same limits as sign-ins, so this script is no side door for guessing, nor
+// for making the server hash for nothing.
 
 #include "protocol/Fields.h"
 #include "protocol/Replies.h"
@@ -32,21 +32,27 @@ ScriptReply ke_ChangePassword::Handle(const ScriptRequest& request) {
 
   auto account = services.store.FindAccountById(id.Value());
   if (!account) return ReplyForStoreError(account.Err());
+  // An unknown id still costs a hash (the reply time must not tell which ids
+  // exist), so it is counted like any other guess.
+  const std::string name = account.Value() ? account.Value()->Name : "#" + std::to_string(id.Value());
+  const std::optional<std::int32_t> known =
+      account.Value() ? std::optional<std::int32_t>(id.Value()) : std::nullopt;
+  auto guess = services.limiter.Begin(GuessKind::Password, name, known, request.PeerAddress);
+  if (!guess) return ReplyForStoreError(guess.Err());
+  if (guess.Value().Outcome == Admission::Limited) {
+    return reply::Refused("Too many failed password checks, please try again in an hour.", "rate_limited");
+  }
   if (!account.Value()) {
     services.hasher.VerifyUnknownUser(current.Value());
     return reply::Code(static_cast<std::int32_t>(LoginErrorCode::UserNotFound));
   }
-  const std::string& name = account.Value()->Name;
-  auto allowed = services.limiter.MayTry(name, request.PeerAddress);
-  if (!allowed) return ReplyForStoreError(allowed.Err());
-  if (allowed.Value() == Admission::Limited) {
-    return reply::Refused("Too many failed password checks, please try again in an hour.", "rate_limited");
-  }
   if (!services.hasher.Verify(account.Value()->PasswordHash, current.Value())) {
-    if (auto counted = services.limiter.RecordFailure(name, request.PeerAddress); !counted) {
-      return ReplyForStoreError(counted.Err());
-    }
     return reply::Code(static_cast<std::int32_t>(LoginErrorCode::PasswordIncorrect));
+  }
+  if (auto noted =
+          services.limiter.Succeeded(guess.Value(), GuessKind::Password, id.Value(), request.PeerAddress);
+      !noted) {
+    return ReplyForStoreError(noted.Err());
   }
   auto hash = services.hasher.Hash(next.Value());
   if (!hash) return reply::StoreError(hash.ErrorText());

@@ -91,6 +91,7 @@ ScriptReply Create(const HandlerServices& s, const FieldReader& fields) {
   if (!actor || !name || !description) {
     return reply::BadRequest(!actor ? actor.ErrorText() : !name ? name.ErrorText() : description.ErrorText());
   }
+  if (auto banned = RefuseBannedWriter(s, actor.Value())) return std::move(*banned);
   if (auto checked = CheckName(name.Value(), "the clan name", limit::ClanName); !checked) {
     return reply::Refused("Invalid clan name: " + checked.ErrorText() + ".", "invalid_name");
   }
@@ -108,6 +109,7 @@ ScriptReply Create(const HandlerServices& s, const FieldReader& fields) {
 ScriptReply Mutation(const HandlerServices& s, ClanType type, const FieldReader& fields) {
   auto actor = fields.Int(pf::Id);
   if (!actor) return reply::BadRequest(actor.ErrorText());
+  if (auto banned = RefuseBannedWriter(s, actor.Value())) return std::move(*banned);
   Result<ClanResult> result = MakeError(ErrorCode::Internal, "unhandled clan request");
   if (type == ClanType::Kick || type == ClanType::Promote || type == ClanType::Demote) {
     auto target = fields.Int(pf::Target);

@@ -1,8 +1,10 @@
 // The DataBase script: one request kind per "typ". Kinds 1, 3 and 4 name the
 // account by login name, kinds 6, 7 and 8 by decimal account number; each
-// kind's hash covers the value that names the account.
+// kind's hash covers the value that names the account. Every kind writes,
+// so a banned account is refused with the sign-in's ban reply.
 
 #include <cstdio>
+#include <optional>
 
 #include "protocol/CoinPurchaseData.h"
 #include "protocol/Fields.h"
@@ -12,6 +14,7 @@
 #include "protocol/RequestHash.h"
 #include "server/handlers/FieldReader.h"
 #include "server/handlers/HandlerSupport.h"
+#include "server/handlers/NickText.h"
 #include "server/handlers/Scripts.h"
 #include "server/shop/CoinPackCatalog.h"
 #include "server/shop/ReceiptValidator.h"
@@ -33,6 +36,7 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::ProgressSave(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto kills = fields.Int(pf::Kills);
   auto deaths = fields.Int(pf::Deaths);
   auto score = fields.Int(pf::Score);
@@ -55,6 +59,7 @@ ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::PlayTime(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto seconds = fields.Int(pf::PlayTime);
   if (!seconds) return reply::BadRequest(seconds.ErrorText());
   if (seconds.Value() < 0) return reply::BadRequest("play time must not be negative");
@@ -69,9 +74,13 @@ ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, c
   if (!RequestHashMatches(request, protocol::subject::NickChange(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto nick = fields.Text(pf::Nick, limit::Nick);
   if (!nick) return reply::BadRequest(nick.ErrorText());
   if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  if (auto checked = CheckNickCharacters(nick.Value(), "the nick name"); !checked) {
     return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
   }
   auto changed = s.store.SetNick(name.Value(), nick.Value());
@@ -94,6 +103,7 @@ ScriptReply Friends(const HandlerServices& s, const ScriptRequest& request, cons
   if (!RequestHashMatches(request, protocol::subject::FriendList(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto line = fields.Text(protocol::field::Friends, limit::FriendList);
   if (!line) return reply::BadRequest(line.ErrorText());
   const auto friends = protocol::SplitFriendList(line.Value());
@@ -118,13 +128,37 @@ Result<std::int32_t> AccountNumber(const FieldReader& fields) {
   return id;
 }
 
+// The client's secret lets anyone send any total, so a rise beyond what play
+// can earn is refused, and noted for operators (`rask admin flagged-coins`).
+std::optional<ScriptReply> RefuseCoinRise(const HandlerServices& s, const ScriptRequest& request,
+                                          std::int32_t id, std::int64_t rise) {
+  if (rise <= 0) return std::nullopt;
+  auto account = s.store.FindAccountById(id);
+  if (!account) return ReplyForStoreError(account.Err());
+  if (!account.Value()) return std::nullopt;  // the write reports it
+  auto gained = s.store.ClientCoinGainsSince(id, s.store.Now() - 3600);
+  if (!gained) return ReplyForStoreError(gained.Err());
+  if (rise <= s.settings.MaxCoinRisePerRequest && gained.Value() + rise <= s.settings.MaxCoinRisePerHour) {
+    return std::nullopt;
+  }
+  CoinFlag flag;
+  flag.AccountId = id;
+  flag.CoinsBefore = account.Value()->Coins;
+  flag.CoinsAsked = account.Value()->Coins + rise;
+  flag.Address = request.PeerAddress;
+  if (auto flagged = s.store.FlagCoins(flag); !flagged) return ReplyForStoreError(flagged.Err());
+  return reply::Refused("The coin total rose faster than the game allows.", "coins_flagged");
+}
+
 // A "typ" 6 that carries its change: applied to the stored total in one
 // step, so that clients sharing an account never undo each other's changes
 // (the total in "coins" is only for servers that cannot do this). The reply
 // tells the client the total it now has.
-ScriptReply CoinsChange(const HandlerServices& s, std::int32_t id, const FieldReader& fields) {
+ScriptReply CoinsChange(const HandlerServices& s, const ScriptRequest& request, std::int32_t id,
+                        const FieldReader& fields) {
   auto change = fields.Int(pf::CoinChange);
   if (!change) return reply::BadRequest(change.ErrorText());
+  if (auto refused = RefuseCoinRise(s, request, id, change.Value())) return std::move(*refused);
   auto changed = s.store.ChangeCoins(id, change.Value(), "change");
   if (!changed) return ReplyForStoreError(changed.Err());
   switch (changed.Value().Outcome) {
@@ -148,10 +182,19 @@ ScriptReply CoinsSet(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::CoinsSet(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
-  if (fields.Has(pf::CoinChange)) return CoinsChange(s, id.Value(), fields);
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
+  if (fields.Has(pf::CoinChange)) return CoinsChange(s, request, id.Value(), fields);
   auto coins = fields.Int(pf::Coins);
   if (!coins) return reply::BadRequest(coins.ErrorText());
   if (coins.Value() < 0) return reply::Refused("Coins can't be negative.", "negative");
+  {
+    auto account = s.store.FindAccountById(id.Value());
+    if (!account) return ReplyForStoreError(account.Err());
+    if (account.Value()) {
+      const std::int64_t rise = std::int64_t{coins.Value()} - account.Value()->Coins;
+      if (auto refused = RefuseCoinRise(s, request, id.Value(), rise)) return std::move(*refused);
+    }
+  }
   auto set = s.store.SetCoins(id.Value(), coins.Value(), "set");
   if (!set) return ReplyForStoreError(set.Err());
   if (set.Value().Outcome == CoinOutcome::NotFound) return NoSuchAccount();
@@ -164,6 +207,7 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
   auto data = fields.Text(pf::Data, limit::Receipt + 512);
   if (!data) return reply::BadRequest(data.ErrorText());
   auto purchase = protocol::ParseCoinPurchaseData(data.Value());
@@ -207,6 +251,7 @@ ScriptReply SaveValue(const HandlerServices& s, const ScriptRequest& request, co
   if (!RequestHashMatches(request, protocol::subject::Basic(id.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
+  if (auto banned = RefuseBannedWriter(s, id.Value())) return std::move(*banned);
   auto key = fields.Text(pf::Key, limit::ValueKey);
   auto data = fields.Text(pf::Data, limit::Value);
   if (!key || !data) return reply::BadRequest(!key ? key.ErrorText() : data.ErrorText());

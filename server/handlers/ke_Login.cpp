@@ -1,7 +1,8 @@
 // Sign-in. Every path that checks a password spends one Argon2id
 // verification, also for names that do not exist, so the reply time does not
-// tell an attacker which names are taken. Failed checks count against the
-// account and the caller's address; once either is used up, sign-ins are
+// tell an attacker which names are taken. Each attempt is counted before the
+// check (see SignInLimiter: an address that signed in to the account before
+// is held only to its own count); once a count is used up, sign-ins are
 // refused without a password check until the window passes.
 //
 // A Facebook account is signed into by its user's access token alone (the
@@ -33,33 +34,24 @@ struct Proof {
 
 Proof Refuse(ScriptReply reply) { return {std::nullopt, std::move(reply)}; }
 
-// A failed check counts against the name and the caller's address.
-Proof Failed(const HandlerServices& services, const std::string& name, const std::string& peer,
-             LoginErrorCode code) {
-  if (auto counted = services.limiter.RecordFailure(name, peer); !counted) {
-    return Refuse(ReplyForStoreError(counted.Err()));
-  }
-  return Refuse(reply::Code(static_cast<std::int32_t>(code)));
-}
+// A failed check was counted before it was made.
+Proof Failed(LoginErrorCode code) { return Refuse(reply::Code(static_cast<std::int32_t>(code))); }
 
-Proof PasswordSignIn(const HandlerServices& services, const std::string& name, const std::string& password,
-                     const std::string& peer) {
-  auto found = services.store.FindAccountByName(name);
-  if (!found) return Refuse(ReplyForStoreError(found.Err()));
-  const bool matches = found.Value() ? services.hasher.Verify(found.Value()->PasswordHash, password)
-                                     : services.hasher.VerifyUnknownUser(password);
-  if (!matches || (found.Value() && !found.Value()->FacebookId.empty())) {
-    return Failed(services, name, peer,
-                  found.Value() ? LoginErrorCode::PasswordIncorrect : LoginErrorCode::UserNotExist);
+Proof PasswordSignIn(const HandlerServices& services, std::optional<Account> found,
+                     const std::string& password) {
+  const bool matches = found ? services.hasher.Verify(found->PasswordHash, password)
+                             : services.hasher.VerifyUnknownUser(password);
+  if (!matches || (found && !found->FacebookId.empty())) {
+    return Failed(found ? LoginErrorCode::PasswordIncorrect : LoginErrorCode::UserNotExist);
   }
-  return {std::move(found).Value(), {}};
+  return {std::move(found), {}};
 }
 
 Proof SocialSignIn(const HandlerServices& services, const SocialTokenCheck& token, const std::string& name,
-                   const std::string& password, const std::string& peer) {
+                   const std::string& password) {
   if (token.Outcome == SocialToken::Unavailable) return Refuse(SocialSignInUnavailable());
   if (token.Outcome != SocialToken::Genuine) {
-    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+    return Failed(LoginErrorCode::PasswordIncorrect);
   }
   auto owned = services.store.FindAccountByFacebookId(token.FacebookId);
   if (!owned) return Refuse(ReplyForStoreError(owned.Err()));
@@ -69,15 +61,15 @@ Proof SocialSignIn(const HandlerServices& services, const SocialTokenCheck& toke
   // tokens were checked is theirs when its password opens it.
   auto found = services.store.FindAccountByName(name);
   if (!found) return Refuse(ReplyForStoreError(found.Err()));
-  if (!found.Value()) return Failed(services, name, peer, LoginErrorCode::UserNotExist);
+  if (!found.Value()) return Failed(LoginErrorCode::UserNotExist);
   Account account = *found.Value();
   if (!account.FacebookClaimable || !services.hasher.Verify(account.PasswordHash, password)) {
-    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+    return Failed(LoginErrorCode::PasswordIncorrect);
   }
   auto claimed = services.store.ClaimForFacebook(account.Id, token.FacebookId);
   if (!claimed) return Refuse(ReplyForStoreError(claimed.Err()));
   if (claimed.Value() != WriteOutcome::Applied) {
-    return Failed(services, name, peer, LoginErrorCode::PasswordIncorrect);
+    return Failed(LoginErrorCode::PasswordIncorrect);
   }
   account.FacebookId = token.FacebookId;
   account.FacebookClaimable = false;
@@ -94,36 +86,34 @@ ScriptReply ke_Login::Handle(const ScriptRequest& request) {
     return reply::BadRequest(!name ? name.ErrorText() : password.ErrorText());
   }
 
-  auto allowed = services.limiter.MayTry(name.Value(), request.PeerAddress);
-  if (!allowed) {
-    return ReplyForStoreError(allowed.Err());
-  }
-  if (allowed.Value() == Admission::Limited) {
+  auto found = services.store.FindAccountByName(name.Value());
+  if (!found) return ReplyForStoreError(found.Err());
+  const std::optional<std::int32_t> id =
+      found.Value() ? std::optional<std::int32_t>(found.Value()->Id) : std::nullopt;
+  auto guess = services.limiter.Begin(GuessKind::Password, name.Value(), id, request.PeerAddress);
+  if (!guess) return ReplyForStoreError(guess.Err());
+  if (guess.Value().Outcome == Admission::Limited) {
     return reply::Refused("Too many failed sign-ins, please try again in an hour.", "rate_limited");
   }
 
   const SocialTokenCheck token = CheckSocialToken(request, services.socialTokens);
   Proof proof = token.Outcome == SocialToken::Absent
-                    ? PasswordSignIn(services, name.Value(), password.Value(), request.PeerAddress)
-                    : SocialSignIn(services, token, name.Value(), password.Value(), request.PeerAddress);
+                    ? PasswordSignIn(services, std::move(found).Value(), password.Value())
+                    : SocialSignIn(services, token, name.Value(), password.Value());
   if (!proof.account) {
     return std::move(proof.refusal);
   }
   Account account = std::move(*proof.account);
-  if (auto cleared = services.limiter.RecordSuccess(name.Value()); !cleared) {
-    return ReplyForStoreError(cleared.Err());
+  if (auto noted =
+          services.limiter.Succeeded(guess.Value(), GuessKind::Password, account.Id, request.PeerAddress);
+      !noted) {
+    return ReplyForStoreError(noted.Err());
   }
   if (!account.EmailVerified) {
     return reply::Code(static_cast<std::int32_t>(LoginErrorCode::NotActive));
   }
   if (account.IsBanned || account.Status == AccountStatus::Banned) {
-    auto ban = services.store.FindBan(account.Name);
-    if (!ban) {
-      return ReplyForStoreError(ban.Err());
-    }
-    const std::string reason =
-        ban.Value() && !ban.Value()->Reason.empty() ? ban.Value()->Reason : "no reason given";
-    return reply::Refused("This account is banned: " + reason + ".", "banned");
+    return BannedReply(services, account);
   }
   if (account.SavedIp != request.PeerAddress) {
     if (auto saved = services.store.SetSavedIp(account.Id, request.PeerAddress); !saved) {

@@ -19,8 +19,10 @@
 #include "protocol/Replies.h"
 #include "protocol/RequestHash.h"
 #include "server/auth/PasswordHasher.h"
+#include "server/auth/SignInLimiter.h"
 #include "server/handlers/FieldReader.h"
 #include "server/handlers/HandlerSupport.h"
+#include "server/handlers/NickText.h"
 #include "server/handlers/Scripts.h"
 #include "server/mail/Mailer.h"
 #include "server/store/Store.h"
@@ -76,6 +78,26 @@ MailMessage VerificationMail(const HandlerSettings& settings, const std::string&
   return mail;
 }
 
+ScriptReply SendVerification(const HandlerServices& services, const NewAccount& account, std::int32_t id) {
+  const auto takeBack = [&](ScriptReply refusal) {
+    if (auto gone = services.store.DeleteUnverifiedAccount(id); !gone) return ReplyForStoreError(gone.Err());
+    return refusal;
+  };
+  auto mayMail = MayMail(services, account.Email);
+  if (!mayMail.IsOk()) return takeBack(ReplyForStoreError(mayMail.Err()));
+  if (!mayMail.Value()) {
+    return takeBack(reply::Refused("Too many mails to this address in the last hour, please try again later.",
+                                   "mail_limited"));
+  }
+  if (auto sent = services.mailer.Send(
+          VerificationMail(services.settings, account.Email, account.Name, account.VerificationToken));
+      !sent) {
+    std::fprintf(stderr, "rask serve: verification mail not sent: %s\n", sent.ErrorText().c_str());
+    return takeBack(CodeReply(LoginErrorCode::EmailNotSend));
+  }
+  return reply::Token(protocol::token::Success);
+}
+
 }  // namespace
 
 ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
@@ -103,6 +125,9 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     return reply::Refused("Invalid user name: " + checked.ErrorText() + ".", "invalid_name");
   }
   if (auto checked = CheckShownText(nick.Value(), "the nick name", limit::Nick); !checked) {
+    return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
+  }
+  if (auto checked = CheckNickCharacters(nick.Value(), "the nick name"); !checked) {
     return reply::Refused("Invalid nick name: " + checked.ErrorText() + ".", "invalid_nick");
   }
   if (password.Value().empty()) {
@@ -170,6 +195,16 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     }
   }
 
+  // Counted only for an account about to be made: a returning player whose
+  // registration is answered "name taken" (and who then signs in) is not.
+  auto fresh = services.limiter.CountWithin("register-ip:" + request.PeerAddress,
+                                            services.settings.RegistrationsPerAddressPerHour);
+  if (!fresh) return ReplyForStoreError(fresh.Err());
+  if (fresh.Value() == Admission::Limited) {
+    return reply::Refused("Too many new accounts from your address, please try again in an hour.",
+                          "rate_limited");
+  }
+
   std::string secretPassword = password.Value();
   if (social) {
     // The form's password is the one every social account used to share.
@@ -199,14 +234,6 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
       return reply::StoreError(random.ErrorText());
     }
     account.VerificationToken = crypto::ToHex(random.Value());
-    // Sent before the account exists: when the relay refuses, nothing is
-    // left behind that the player could neither activate nor register again.
-    if (auto sent = services.mailer.Send(
-            VerificationMail(services.settings, account.Email, account.Name, account.VerificationToken));
-        !sent) {
-      std::fprintf(stderr, "rask serve: verification mail not sent: %s\n", sent.ErrorText().c_str());
-      return CodeReply(LoginErrorCode::EmailNotSend);
-    }
   }
 
   auto created = services.store.CreateAccount(account);
@@ -215,7 +242,7 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
   }
   switch (created.Value().Outcome) {
     case CreateAccountOutcome::Created:
-      return reply::Token(protocol::token::Success);
+      break;
     case CreateAccountOutcome::NameTaken:
     case CreateAccountOutcome::NickTaken:
     case CreateAccountOutcome::FacebookIdTaken:
@@ -223,7 +250,13 @@ ScriptReply ke_RegisterWithEmail::Handle(const ScriptRequest& request) {
     case CreateAccountOutcome::EmailTaken:
       return CodeReply(LoginErrorCode::EmailExist);
   }
-  return reply::StoreError("unknown account outcome");
+  if (verify) {
+    // Mailed only for the account just made, so registrations under taken
+    // addresses cannot flood someone's inbox; when the mail may not or cannot
+    // go, the account is taken back, so the player can register again.
+    return SendVerification(services, account, created.Value().Id);
+  }
+  return reply::Token(protocol::token::Success);
 }
 
 ScriptReply EmailVerificationLink::Handle(const ScriptRequest& request) {

@@ -29,9 +29,6 @@ namespace {
 // 12 characters of the key alphabet carry about 70 bits (the alphabet has
 // 59 distinct characters, three of them twice as likely).
 constexpr std::size_t ResetKeyCharacters = 12;
-// Wrong keys tried for one account per window before step 2 refuses.
-constexpr std::int64_t ResetGuessesPerWindow = 20;
-
 Result<std::string> NewResetKey() {
   std::string key(protocol::ResetKeyPrefix);
   const auto& alphabet = protocol::KeyAlphabet;
@@ -71,12 +68,10 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
   if (!name) return reply::BadRequest(name.ErrorText());
   const ScriptReply same = reply::Token(tok::Success);
 
-  auto perAccount = s.limiter.CountWithin("reset:" + name.Value(), s.settings.ResetRequestsPerHour);
   auto perAddress =
       s.limiter.CountWithin("reset-ip:" + request.PeerAddress, 4 * s.settings.ResetRequestsPerHour);
-  if (!perAccount || !perAddress)
-    return ReplyForStoreError(!perAccount ? perAccount.Err() : perAddress.Err());
-  if (perAccount.Value() == Admission::Limited || perAddress.Value() == Admission::Limited) {
+  if (!perAddress) return ReplyForStoreError(perAddress.Err());
+  if (perAddress.Value() == Admission::Limited) {
     ScriptReply limited = same;
     limited.Result = "rate_limited";  // the caller still sees "success"
     return limited;
@@ -87,6 +82,15 @@ ScriptReply RequestKey(const HandlerServices& s, const ScriptRequest& request, c
   if (!account.Value() || account.Value()->Email.empty() ||
       !SameAddress(account.Value()->Email, email.Value())) {
     return same;
+  }
+  // Counted per recipient, and only when a key would go out: requests with a
+  // wrong address cannot use up the owner's allowance.
+  auto mayMail = MayMail(s, account.Value()->Email);
+  if (!mayMail.IsOk()) return ReplyForStoreError(mayMail.Err());
+  if (!mayMail.Value()) {
+    ScriptReply limited = same;
+    limited.Result = "mail_limited";
+    return limited;
   }
   auto key = NewResetKey();
   if (!key) return reply::StoreError(key.ErrorText());
@@ -119,20 +123,30 @@ ScriptReply ResetWithKey(const HandlerServices& s, const ScriptRequest& request,
   if (password.Value().empty())
     return reply::Refused("The new password must not be empty.", "invalid_password");
 
-  auto guesses = s.limiter.CountWithin("reset-key:" + name.Value(), ResetGuessesPerWindow);
-  if (!guesses) return ReplyForStoreError(guesses.Err());
-  if (guesses.Value() == Admission::Limited) {
+  const ScriptReply wrongKey =
+      reply::Refused("The reset key is wrong or has expired, please request a new one.", "bad_key");
+  auto account = s.store.FindAccountByName(name.Value());
+  if (!account) return ReplyForStoreError(account.Err());
+  const std::optional<std::int32_t> id =
+      account.Value() ? std::optional<std::int32_t>(account.Value()->Id) : std::nullopt;
+  auto guess = s.limiter.Begin(GuessKind::ResetKey, name.Value(), id, request.PeerAddress);
+  if (!guess) return ReplyForStoreError(guess.Err());
+  if (guess.Value().Outcome == Admission::Limited) {
     return reply::Refused("Too many reset attempts, please try again in an hour.", "rate_limited");
   }
+  // The key first: a wrong key, or a name without an account, must not cost
+  // a password hash.
+  auto live = s.store.IsLiveResetKey(name.Value(), key.Value());
+  if (!live.IsOk()) return ReplyForStoreError(live.Err());
+  if (!id || !live.Value()) return wrongKey;
   auto hash = s.hasher.Hash(password.Value());
   if (!hash) return reply::StoreError(hash.ErrorText());
   auto reset = s.store.ResetPasswordWithKey(name.Value(), key.Value(), hash.Value());
   if (!reset) return ReplyForStoreError(reset.Err());
-  if (reset.Value() == ResetOutcome::KeyRefused) {
-    return reply::Refused("The reset key is wrong or has expired, please request a new one.", "bad_key");
+  if (reset.Value() == ResetOutcome::KeyRefused) return wrongKey;
+  if (auto done = s.limiter.Succeeded(guess.Value(), GuessKind::ResetKey, *id, request.PeerAddress); !done) {
+    return ReplyForStoreError(done.Err());
   }
-  if (auto cleared = s.limiter.RecordSuccess(name.Value()); !cleared)
-    return ReplyForStoreError(cleared.Err());
   return reply::Token(tok::Success);
 }
 

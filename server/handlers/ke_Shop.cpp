@@ -40,6 +40,9 @@ ScriptReply ke_Shop::Handle(const ScriptRequest& request) {
   if (!account.Value() || account.Value()->Name != name.Value()) {
     return reply::Refused("User not found.", "not_found");
   }
+  if (account.Value()->IsBanned || account.Value()->Status == AccountStatus::Banned) {
+    return BannedReply(services, *account.Value());
+  }
   auto sent = protocol::DecompilePurchases(line.Value());
   if (!sent) return reply::BadRequest("\"line\" is not a purchases list");
   auto owned = protocol::DecompilePurchases(account.Value()->Purchases);

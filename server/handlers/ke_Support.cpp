@@ -74,6 +74,9 @@ ScriptReply ForPlayer(const HandlerServices& s, SupportType type, const std::str
     return type == SupportType::Check ? NoTicket() : NoSuchPlayer();
   }
   const std::int32_t accountId = player.Value().AccountId;
+  if (type != SupportType::Check) {
+    if (auto banned = RefuseBannedWriter(s, accountId)) return std::move(*banned);
+  }
   switch (type) {
     case SupportType::Submit:
       return Submit(s, accountId, fields);

@@ -3,12 +3,19 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace rask::server {
 
@@ -31,6 +38,97 @@ void HttpCompletion::Answer(HttpResponse response) {
   MHD_resume_connection(slot->connection);
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes connections whose request head or body is overdue. libmicrohttpd's
+// own time-out restarts at every byte, so a client trickling one byte at a
+// time would hold its connection for ever; here the deadline counts from
+// when the head (or the body) began. An overdue socket is shut down, which
+// libmicrohttpd sees as the peer leaving and cleans up on its own thread.
+class Deadlines {
+ public:
+  struct Timing {
+    unsigned FreshHeadSeconds = 10;
+    unsigned KeptAliveHeadSeconds = 30;
+    unsigned BodySeconds = 30;
+  };
+
+  ~Deadlines() { Stop(); }
+
+  void Start(Timing timing) {
+    times = timing;
+    thread = std::thread([this] { Watch(); });
+  }
+  void Stop() {
+    {
+      const std::lock_guard guard(lock);
+      stopping = true;
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+
+  void Opened(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info == nullptr) return;
+    const std::lock_guard guard(lock);
+    open[connection] = Entry{info->connect_fd, Clock::now() + std::chrono::seconds(times.FreshHeadSeconds)};
+  }
+  void Closed(MHD_Connection* connection) {
+    const std::lock_guard guard(lock);
+    open.erase(connection);
+  }
+  std::size_t OpenCount() {
+    const std::lock_guard guard(lock);
+    return open.size();
+  }
+  void HeadDone(MHD_Connection* connection) { Due(connection, times.BodySeconds); }
+  void BodyDone(MHD_Connection* connection) { Due(connection, 0); }
+  void Answered(MHD_Connection* connection) { Due(connection, times.KeptAliveHeadSeconds); }
+
+ private:
+  struct Entry {
+    int fd = -1;
+    Clock::time_point due;  // none while a request is being answered
+    bool timed = true;
+  };
+
+  void Due(MHD_Connection* connection, unsigned seconds) {
+    const std::lock_guard guard(lock);
+    const auto found = open.find(connection);
+    if (found == open.end()) return;
+    found->second.timed = seconds != 0;
+    found->second.due = Clock::now() + std::chrono::seconds(seconds);
+  }
+
+  void Watch() {
+    std::unique_lock guard(lock);
+    while (!stopping) {
+      wake.wait_for(guard, std::chrono::milliseconds(200));
+      const auto now = Clock::now();
+      for (auto& [connection, entry] : open) {
+        if (entry.timed && entry.due <= now) {
+          // The descriptor stays open until libmicrohttpd reports the
+          // connection closed (which takes this lock), so it is still ours.
+          ::shutdown(entry.fd, SHUT_RDWR);
+          entry.timed = false;
+        }
+      }
+    }
+  }
+
+  Timing times;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::unordered_map<MHD_Connection*, Entry> open;
+  bool stopping = false;
+  std::thread thread;
+};
+
+}  // namespace
+
 struct HttpServer::Impl {
   MHD_Daemon* daemon = nullptr;
   HttpHandler handler;
@@ -39,27 +137,36 @@ struct HttpServer::Impl {
   // libmicrohttpd keeps pointers to the PEM texts for the daemon's lifetime.
   std::string certificatePem;
   std::string keyPem;
+  Deadlines deadlines;
+  std::atomic<int> inFlight{0};  // requests begun and not yet completely sent
+  std::atomic<bool> draining{false};
+  int quiescedSocket = -1;  // closed only after the daemon stopped
 };
 
 namespace {
 
 using RequestState = HttpCompletion::Slot;
 
+// `close` ends the connection after the answer: while the server drains, and
+// after a request whose framing cannot be trusted.
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
-                     const std::string& contentType) {
+                     const std::string& contentType, bool close = false) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) {
     return MHD_NO;
   }
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+  if (close) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  }
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
   return queued;
 }
 
-MHD_Result QueuePlain(MHD_Connection* connection, int status, const char* text) {
-  return QueueText(connection, status, text, "text/plain; charset=utf-8");
+MHD_Result QueuePlain(MHD_Connection* connection, int status, const char* text, bool close) {
+  return QueueText(connection, status, text, "text/plain; charset=utf-8", close);
 }
 
 std::string PeerAddressOf(MHD_Connection* connection) {
@@ -91,6 +198,28 @@ MHD_Result CollectQuery(void* cls, MHD_ValueKind, const char* key, const char* v
   return MHD_YES;
 }
 
+struct FramingHeaders {
+  int contentLengths = 0;
+  int transferEncodings = 0;
+};
+
+MHD_Result CountFraming(void* cls, MHD_ValueKind, const char* key, const char*) {
+  auto* counted = static_cast<FramingHeaders*>(cls);
+  if (key != nullptr && strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++counted->contentLengths;
+  if (key != nullptr && strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) ++counted->transferEncodings;
+  return MHD_YES;
+}
+
+// A body framed two ways (two lengths, or a length and chunks) is read one
+// way here and maybe the other way by a proxy in front: the bytes one side
+// takes for a second request are the other's body. Such a request is
+// refused and its connection closed.
+bool AmbiguouslyFramed(MHD_Connection* connection) {
+  FramingHeaders counted;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &CountFraming, &counted);
+  return counted.contentLengths > 1 || (counted.contentLengths > 0 && counted.transferEncodings > 0);
+}
+
 bool DeclaredLengthExceeds(MHD_Connection* connection, std::size_t limit) {
   const char* length =
       MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -107,25 +236,34 @@ bool DeclaredLengthExceeds(MHD_Connection* connection, std::size_t limit) {
 MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                   const char* uploadData, std::size_t* uploadDataSize, void** requestCls) {
   auto* impl = static_cast<HttpServer::Impl*>(cls);
+  const bool close = impl->draining.load();
   if (*requestCls == nullptr) {
+    impl->deadlines.HeadDone(connection);
+    if (AmbiguouslyFramed(connection)) {
+      return QueuePlain(connection, MHD_HTTP_BAD_REQUEST, "Bad request: the body is framed twice.\n", true);
+    }
+    // Answered before the body is read, so the body's bytes must not be
+    // taken for the next request: these close the connection too.
     if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_POST) != 0 &&
         std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0) {
-      return QueuePlain(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method not allowed.\n");
+      return QueuePlain(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method not allowed.\n", true);
     }
     // Refuse an announced oversized body before a byte of it is read.
     if (DeclaredLengthExceeds(connection, impl->maxBodyBytes)) {
-      return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n");
+      return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n", true);
     }
     auto* state = new (std::nothrow) RequestState();
     if (state == nullptr) return MHD_NO;
     state->connection = connection;
     *requestCls = state;
+    impl->inFlight.fetch_add(1);
     return MHD_YES;
   }
   auto* state = static_cast<RequestState*>(*requestCls);
   if (state->handedOff) {
     // Resumed: the answer is in.
-    return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType);
+    return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType,
+                     close);
   }
   if (*uploadDataSize != 0) {
     // Chunked bodies carry no length: keep reading but stop buffering.
@@ -138,8 +276,9 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     *uploadDataSize = 0;
     return MHD_YES;
   }
+  impl->deadlines.BodyDone(connection);
   if (state->tooLarge) {
-    return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n");
+    return QueuePlain(connection, MHD_HTTP_CONTENT_TOO_LARGE, "Request body too large.\n", close);
   }
 
   HttpRequest request;
@@ -176,12 +315,27 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     // or memory exhaustion, and must not take the server down.
     response = HttpResponse{500, "Internal server error.\n"};
   }
-  return QueueText(connection, response.Status, response.Body, response.ContentType);
+  return QueueText(connection, response.Status, response.Body, response.ContentType,
+                   close || impl->draining.load());
 }
 
-void Completed(void*, MHD_Connection*, void** requestCls, MHD_RequestTerminationCode) {
-  delete static_cast<RequestState*>(*requestCls);
-  *requestCls = nullptr;
+void Completed(void* cls, MHD_Connection* connection, void** requestCls, MHD_RequestTerminationCode) {
+  auto* impl = static_cast<HttpServer::Impl*>(cls);
+  impl->deadlines.Answered(connection);
+  if (*requestCls != nullptr) {
+    delete static_cast<RequestState*>(*requestCls);
+    *requestCls = nullptr;
+    impl->inFlight.fetch_sub(1);
+  }
+}
+
+void NotifyConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+  auto* impl = static_cast<HttpServer::Impl*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    impl->deadlines.Opened(connection);
+  } else {
+    impl->deadlines.Closed(connection);
+  }
 }
 
 void QuietLogger(void*, const char*, va_list) {
@@ -217,13 +371,16 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
                          " is refused: give a certificate and key, listen on loopback, or "
                          "allow plain HTTP explicitly");
   }
-  if (options.Threads == 0 || options.MaxBodyBytes == 0) {
-    return MakeError(ErrorCode::Invalid, "threads and the body limit must be at least 1");
+  if (options.Threads == 0 || options.MaxBodyBytes == 0 || options.ConnectionsPerAddress == 0 ||
+      options.HeadDeadlineSeconds == 0 || options.BodyDeadlineSeconds == 0) {
+    return MakeError(ErrorCode::Invalid,
+                     "threads, the body limit, connections per address and the deadlines must be at least 1");
   }
 
   std::string bindAddress = options.BindAddress == "localhost" ? "127.0.0.1" : options.BindAddress;
   sockaddr_storage storage{};
-  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+  // ITC lets Drain stop the listening while the pool goes on.
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_ITC;
   sockaddr_in v4{};
   sockaddr_in6 v6{};
   if (inet_pton(AF_INET, bindAddress.c_str(), &v4.sin_addr) == 1) {
@@ -259,10 +416,12 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
       {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&QuietLogger), nullptr},
       {MHD_OPTION_SOCK_ADDR, 0, &storage},
       {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options.ConnectionLimit), nullptr},
+      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(options.ConnectionsPerAddress), nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(options.ConnectionTimeoutSeconds), nullptr},
       {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(options.ConnectionMemoryBytes), nullptr},
       {MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024, nullptr},
-      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Completed), nullptr},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Completed), &impl},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&NotifyConnection), &impl},
   };
   // One thread is the epoll thread itself; a pool of one is refused.
   if (options.Threads > 1) {
@@ -274,6 +433,8 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
   }
   items.push_back({MHD_OPTION_END, 0, nullptr});
 
+  impl.deadlines.Start(
+      {options.HeadDeadlineSeconds, options.ConnectionTimeoutSeconds, options.BodyDeadlineSeconds});
   impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
                                  MHD_OPTION_END);
   if (impl.daemon == nullptr) {
@@ -287,10 +448,40 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
   return server;
 }
 
+bool HttpServer::Drain(std::chrono::milliseconds budget) {
+  if (!impl || impl->daemon == nullptr) return true;
+  impl->draining = true;
+  if (impl->quiescedSocket < 0) {
+    impl->quiescedSocket = MHD_quiesce_daemon(impl->daemon);
+    // Shut down, not closed (the pool may still look at it until it stops):
+    // new connections are refused at once instead of waiting in the backlog.
+    if (impl->quiescedSocket >= 0) ::shutdown(impl->quiescedSocket, SHUT_RDWR);
+  }
+  // Drained when no connection is left (each answer now closes its
+  // connection), or once nothing has been in flight for a moment: a kept-alive
+  // client about to send its next request still gets its answer.
+  const auto deadline = Clock::now() + budget;
+  const auto quiet = std::chrono::milliseconds(250);
+  auto idleSince = Clock::now();
+  for (;;) {
+    const auto now = Clock::now();
+    if (impl->inFlight.load() != 0) {
+      idleSince = now;
+    } else if (impl->deadlines.OpenCount() == 0 || now - idleSince >= quiet) {
+      return true;
+    }
+    if (now >= deadline) return impl->inFlight.load() == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void HttpServer::Stop() {
   if (impl && impl->daemon != nullptr) {
+    impl->deadlines.Stop();
     MHD_stop_daemon(impl->daemon);
     impl->daemon = nullptr;
+    if (impl->quiescedSocket >= 0) ::close(impl->quiescedSocket);
+    impl->quiescedSocket = -1;
   }
 }
 

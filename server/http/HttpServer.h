@@ -7,7 +7,13 @@
 // that would only wait elsewhere can be handed off (HttpOffload): their
 // connection is suspended and answered when the work is done, and the thread
 // goes on with its other connections.
+//
+// Against clients that hold connections open: each address may hold only
+// ConnectionsPerAddress of them, and a request's head and body each have a
+// deadline that counts from when they began, so a client sending one byte
+// every few seconds is closed as surely as an idle one.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,11 +67,16 @@ struct HttpOffload {
 };
 
 struct HttpServerOptions {
-  std::string BindAddress = "127.0.0.1";          // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
-  std::uint16_t Port = 0;                         // 0 picks a free port (see HttpServer::Port)
-  unsigned Threads = 4;                           // size of the epoll thread pool
-  unsigned ConnectionLimit = 8192;                // open connections at most; more are refused
-  unsigned ConnectionTimeoutSeconds = 30;         // idle keep-alive and trickling clients are closed
+  std::string BindAddress = "127.0.0.1";   // IPv4 or IPv6 literal; "0.0.0.0" / "::" for all
+  std::uint16_t Port = 0;                  // 0 picks a free port (see HttpServer::Port)
+  unsigned Threads = 4;                    // size of the epoll thread pool
+  unsigned ConnectionLimit = 8192;         // open connections at most; more are refused
+  unsigned ConnectionsPerAddress = 256;    // open connections of one client address at most
+  unsigned ConnectionTimeoutSeconds = 30;  // idle keep-alive clients are closed
+  // A new connection must have sent its whole request head within this
+  // time; a kept-alive one within ConnectionTimeoutSeconds of its last answer.
+  unsigned HeadDeadlineSeconds = 10;
+  unsigned BodyDeadlineSeconds = 30;              // the whole body, from the end of the head
   std::size_t MaxBodyBytes = 64 * 1024;           // larger bodies get 413 without being buffered
   std::size_t ConnectionMemoryBytes = 16 * 1024;  // per-connection buffer for headers and body chunks
   std::string CertificatePem;                     // with KeyPem: serve HTTPS
@@ -88,6 +99,11 @@ class HttpServer {
   // The bound port (the chosen one when the options asked for 0).
   std::uint16_t Port() const { return boundPort; }
   bool IsTls() const { return tls; }
+  // Graceful stop, first half: refuses new connections at once, answers
+  // every later request with "Connection: close", and waits until no
+  // request is in flight (each handed-off one answered and sent) or the
+  // budget is spent. True when it drained within the budget.
+  bool Drain(std::chrono::milliseconds budget);
   // Stops accepting, closes connections and joins the pool; idempotent.
   void Stop();
 

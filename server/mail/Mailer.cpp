@@ -89,6 +89,27 @@ std::string ComposeMail(const std::string& from, const MailMessage& message) {
   return text;
 }
 
+Status PrepareOutbox(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+      return MakeError(ErrorCode::Io, "cannot create the outbox " + folder.string() + ": " + ec.message());
+    // Only its owner reads the reset keys and verification links in it.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+  }
+  // Found unwritable now rather than at the first registration.
+  const std::filesystem::path probe = folder / ".write-check";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return MakeError(ErrorCode::Io,
+                     "the outbox " + folder.string() + " is not writable: " + std::strerror(errno));
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return Ok();
+}
+
 OutboxMailer::OutboxMailer(std::filesystem::path f, std::string fromAddress)
     : folder(std::move(f)), from(std::move(fromAddress)) {}
 
@@ -201,12 +222,7 @@ Result<std::unique_ptr<Mailer>> MakeMailer(const MailSettings& settings) {
     }
     return std::unique_ptr<Mailer>(std::make_unique<SmtpMailer>(settings));
   }
-  std::error_code ec;
-  std::filesystem::create_directories(settings.OutboxFolder, ec);
-  if (ec) {
-    return MakeError(ErrorCode::Io,
-                     "cannot create the outbox " + settings.OutboxFolder.string() + ": " + ec.message());
-  }
+  RASK_TRY(PrepareOutbox(settings.OutboxFolder));
   return std::unique_ptr<Mailer>(std::make_unique<OutboxMailer>(settings.OutboxFolder, settings.From));
 }
 

@@ -39,8 +39,11 @@ struct MailSettings {
 // header or angle-bracket characters, at most 254 characters.
 bool IsPlausibleEmail(const std::string& address);
 
-// SMTP when SmtpUrl is set, else the outbox (created when missing).
+// SMTP when SmtpUrl is set, else the outbox (created 0700 when missing, and
+// refused when it cannot be written to).
 Result<std::unique_ptr<Mailer>> MakeMailer(const MailSettings& settings);
+// Creates the outbox folder when missing (0700) and checks it takes files.
+Status PrepareOutbox(const std::filesystem::path& folder);
 
 // Each message becomes one file "<UTC time to the nanosecond>Z-<random>.eml"
 // in the folder (so a listing sorts in sending order),

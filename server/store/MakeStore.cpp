@@ -53,7 +53,11 @@ Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions opti
   if (Status migrated = sql::Migrate(*db.Value(), now); !migrated) {
     return MakeError(migrated.Err().Code, "cannot prepare the database schema: " + migrated.ErrorText());
   }
-  return std::unique_ptr<Store>(std::make_unique<SqlStore>(std::move(db).Value(), std::move(options)));
+  auto store = std::make_unique<SqlStore>(std::move(db).Value(), std::move(options));
+  if (Status filled = store->FillNickKeys(); !filled) {
+    return MakeError(filled.Err().Code, "cannot compare the stored nicks: " + filled.ErrorText());
+  }
+  return std::unique_ptr<Store>(std::move(store));
 }
 
 }  // namespace rask::server

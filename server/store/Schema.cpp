@@ -153,6 +153,28 @@ const std::vector<std::vector<const char*>>& Migrations() {
           " (SELECT 1 FROM clans c WHERE c.id = accounts.clan_id AND c.leader_id = accounts.id)",
           "CREATE UNIQUE INDEX accounts_clan_leader ON accounts (clan_id) WHERE clan_role = 3",
       },
+      // Version 5: the addresses each account was signed in from, so that guesses
+      // from elsewhere never lock its owner out, and a client's self-ban can be
+      // tied to a recent sign-in from the same address; look-alike nicks; coin rises refused.
+      {
+          "CREATE TABLE sign_in_addresses ("
+          " account_id INTEGER NOT NULL,"
+          " address TEXT NOT NULL,"
+          " last_seen @BIG@ NOT NULL,"
+          " PRIMARY KEY (account_id, address))",
+          // What the server compares nicks by (look-alikes are one nick); filled in
+          // by the server when it opens the store.
+          "ALTER TABLE accounts ADD COLUMN nick_key TEXT",
+          "CREATE INDEX accounts_nick_key ON accounts (nick_key)",
+          // Coin totals the server refused for rising too fast, for operators to look at.
+          "CREATE TABLE coin_flags ("
+          " id @ROWID@,"
+          " account_id INTEGER NOT NULL,"
+          " coins_before @BIG@ NOT NULL,"
+          " coins_asked @BIG@ NOT NULL,"
+          " address TEXT NOT NULL,"
+          " at @BIG@ NOT NULL)",
+      },
   };
   return list;
 }

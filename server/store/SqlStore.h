@@ -17,12 +17,15 @@ class SqlStore final : public Store {
  public:
   // Takes an open database whose schema is already migrated.
   SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options);
+  // Fills in the nick keys that rows made without the key function lack.
+  Status FillNickKeys();
 
   Result<CreateAccountResult> CreateAccount(const NewAccount& account) override;
   Result<std::optional<Account>> FindAccountByName(std::string_view name) override;
   Result<std::optional<Account>> FindAccountById(std::int32_t id) override;
   Result<std::optional<Account>> FindAccountByFacebookId(std::string_view facebookId) override;
   Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) override;
+  Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) override;
   Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
   Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                    std::int32_t score) override;
@@ -43,6 +46,9 @@ class SqlStore final : public Store {
   Result<CoinResult> SetCoins(std::int32_t id, std::int32_t total, std::string_view cause) override;
   Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) override;
   Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) override;
+  Result<std::int64_t> ClientCoinGainsSince(std::int32_t id, std::int64_t since) override;
+  Status FlagCoins(const CoinFlag& flag) override;
+  Result<std::vector<CoinFlag>> ListCoinFlags(int limit) override;
   Result<ShopResult> BuyItem(std::int32_t id, std::string_view expectedOldLine, std::string_view newLine,
                              std::int32_t price, std::string_view itemReference) override;
   Result<void> AddBan(const Ban& ban) override;
@@ -62,6 +68,7 @@ class SqlStore final : public Store {
                        std::int64_t ttlSeconds) override;
   Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
                                             std::string_view newPasswordHash) override;
+  Result<bool> IsLiveResetKey(std::string_view name, std::string_view key) override;
   Result<ClanResult> CreateClan(std::int32_t leaderId, std::string_view name, std::string_view description,
                                 std::int32_t price) override;
   Result<std::optional<Clan>> FindClan(std::int32_t clanId) override;
@@ -82,14 +89,16 @@ class SqlStore final : public Store {
   Result<std::int64_t> RecordAttempt(std::string_view bucket, std::int64_t windowSeconds) override;
   Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) override;
   Result<void> ClearAttempts(std::string_view bucket) override;
+  Result<void> ForgetOneAttempt(std::string_view bucket) override;
+  Result<void> NoteSignInAddress(std::int32_t id, std::string_view address) override;
+  Result<std::optional<std::int64_t>> LastSignInFrom(std::int32_t id, std::string_view address) override;
   Result<SchemaStatus> GetSchemaStatus() override;
   Result<std::string> IntegrityCheck() override;
   Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
   bool GathersWrites() const override { return db->GathersWrites(); }
+  std::int64_t Now() const override { return clock(); }
 
  private:
-  std::int64_t Now() const { return clock(); }
-
   // Runs work(conn, commit) in one write transaction. work sets commit to false to roll
   // back while still reporting its outcome (a refusal after a partial change).
   template <class T, class F>
@@ -134,7 +143,7 @@ class SqlStore final : public Store {
   // Inside a write: Taken when an account other than self (0 for a new one) has the
   // nick, with the nick's lock held until the transaction ends; an empty nick is never
   // taken.
-  static Result<NickOutcome> ClaimNick(sql::Connection& conn, std::string_view nick, std::int32_t self);
+  Result<NickOutcome> ClaimNick(sql::Connection& conn, std::string_view nick, std::int32_t self);
   // Appends a ledger line for a change that was just applied.
   Status Ledger(sql::Connection& conn, std::int32_t id, std::int64_t delta, std::int32_t balance,
                 std::string_view cause, std::string_view reference);
@@ -147,6 +156,9 @@ class SqlStore final : public Store {
 
   std::unique_ptr<sql::Database> db;
   std::function<std::int64_t()> clock;
+  std::function<std::string(std::string_view)> nickKey;
+  // Empty without a key function: nicks are then compared as they are.
+  std::string NickKeyOf(std::string_view nick) const { return nickKey && !nick.empty() ? nickKey(nick) : ""; }
 };
 
 namespace store_detail {

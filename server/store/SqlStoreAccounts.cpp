@@ -105,6 +105,7 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
   const std::string verifyHash =
       account.VerificationToken.empty() ? "" : Sha256Hex(account.VerificationToken);
   const std::int64_t now = Now();
+  const std::string nickKeyText = NickKeyOf(account.Nick);
   return Write<CreateAccountResult>([&](Connection& conn, bool& commit) -> Result<CreateAccountResult> {
     // The name is judged first: a player registering again with the same name and address
     // must hear "name taken", on which the client signs in.
@@ -133,14 +134,14 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
 
     auto inserted = conn.Exec(
         "INSERT INTO accounts (name, nick, unique_nick, email, email_key, password_hash, kills, deaths,"
-        " score, coins, saved_ip, email_verified, verify_hash, created_at, facebook_id)"
-        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, NULLIF($14, ''))"
-        " RETURNING id",
+        " score, coins, saved_ip, email_verified, verify_hash, created_at, facebook_id, nick_key)"
+        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, NULLIF($14, ''),"
+        " NULLIF($15, '')) RETURNING id",
         {account.Name, account.Nick, account.Email, emailKey, account.PasswordHash,
          std::int64_t{account.Kills}, std::int64_t{account.Deaths}, std::int64_t{account.Score},
          std::int64_t{account.Coins}, account.SavedIp, std::int64_t{account.EmailVerified ? 1 : 0},
          verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now,
-         account.FacebookId});
+         account.FacebookId, nickKeyText});
     if (!inserted) {
       // A concurrent registration won the name (the nick's lock keeps its check true).
       if (conn.LastFailure() == sql::Failure::Unique) {
@@ -168,6 +169,17 @@ Result<std::optional<Account>> SqlStore::FindAccountById(std::int32_t id) {
 Result<std::optional<Account>> SqlStore::FindAccountByFacebookId(std::string_view facebookId) {
   if (facebookId.empty()) return std::optional<Account>{};
   return LoadAccount("a.facebook_id = $1", facebookId);
+}
+
+Result<WriteOutcome> SqlStore::DeleteUnverifiedAccount(std::int32_t id) {
+  return Write<WriteOutcome>([&](Connection& conn, bool&) -> Result<WriteOutcome> {
+    RASK_TRY_ASSIGN(const auto gone, conn.Exec("DELETE FROM accounts WHERE id = $1 AND email_verified = 0"
+                                               " RETURNING id",
+                                               {std::int64_t{id}}));
+    if (gone.Empty()) return WriteOutcome::NotFound;
+    RASK_TRY(conn.Exec("DELETE FROM coin_ledger WHERE account_id = $1", {std::int64_t{id}}));
+    return WriteOutcome::Applied;
+  });
 }
 
 Result<WriteOutcome> SqlStore::ClaimForFacebook(std::int32_t id, std::string_view facebookId) {
@@ -219,12 +231,28 @@ Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name,
 
 Result<NickOutcome> SqlStore::ClaimNick(Connection& conn, std::string_view nick, std::int32_t self) {
   if (nick.empty()) return NickOutcome::Changed;
-  // Registrations and renames to one nick queue here, so the check holds on every node.
-  RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Nick, nick)));
-  RASK_TRY_ASSIGN(
-      const auto holders,
-      conn.Exec("SELECT id FROM accounts WHERE nick = $1 AND id <> $2 LIMIT 1", {nick, std::int64_t{self}}));
+  const std::string key = NickKeyOf(nick);
+  // Registrations and renames to one nick (or its look-alikes) queue here, so
+  // the check holds on every node.
+  RASK_TRY(conn.LockKey(LockKeyOf(LockKind::Nick, key.empty() ? nick : std::string_view(key))));
+  RASK_TRY_ASSIGN(const auto holders,
+                  key.empty() ? conn.Exec("SELECT id FROM accounts WHERE nick = $1 AND id <> $2 LIMIT 1",
+                                          {nick, std::int64_t{self}})
+                              : conn.Exec("SELECT id FROM accounts WHERE (nick = $1 OR nick_key = $3)"
+                                          " AND id <> $2 LIMIT 1",
+                                          {nick, std::int64_t{self}, key}));
   return holders.Empty() ? NickOutcome::Changed : NickOutcome::Taken;
+}
+
+Status SqlStore::FillNickKeys() {
+  if (!nickKey) return Ok();
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT id, nick FROM accounts WHERE nick_key IS NULL AND nick <> ''", {}));
+  for (const auto& row : rows.List) {
+    RASK_TRY(db->WriteOne("UPDATE accounts SET nick_key = $2 WHERE id = $1",
+                          {row.Int(0), NickKeyOf(row.Text(1))}));
+  }
+  return Ok();
 }
 
 Result<NickOutcome> SqlStore::SetNick(std::string_view name, std::string_view nick) {
@@ -233,8 +261,10 @@ Result<NickOutcome> SqlStore::SetNick(std::string_view name, std::string_view ni
     if (found.Empty()) return NickOutcome::NotFound;
     RASK_TRY_ASSIGN(const NickOutcome claimed, ClaimNick(conn, nick, found.First().Int32(0)));
     if (claimed == NickOutcome::Taken) return claimed;
-    auto changed = conn.Exec("UPDATE accounts SET nick = $2, unique_nick = NULLIF($2, '') WHERE id = $1",
-                             {std::int64_t{found.First().Int32(0)}, nick});
+    auto changed = conn.Exec(
+        "UPDATE accounts SET nick = $2, unique_nick = NULLIF($2, ''), nick_key = NULLIF($3, '')"
+        " WHERE id = $1",
+        {std::int64_t{found.First().Int32(0)}, nick, NickKeyOf(nick)});
     if (!changed) {
       // The unique index has the last word, should a writer ever skip the lock.
       if (conn.LastFailure() != sql::Failure::Unique) return changed.Err();

@@ -130,6 +130,38 @@ Result<std::vector<LedgerEntry>> SqlStore::CoinLedger(std::int32_t id, int limit
   });
 }
 
+Result<std::int64_t> SqlStore::ClientCoinGainsSince(std::int32_t id, std::int64_t since) {
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT COALESCE(SUM(delta), 0) FROM coin_ledger WHERE account_id = $1"
+                              " AND at >= $2 AND delta > 0 AND cause IN ('set', 'change')",
+                              {std::int64_t{id}, since}));
+  return rows.Empty() ? std::int64_t{0} : rows.First().Int(0);
+}
+
+Status SqlStore::FlagCoins(const CoinFlag& flag) {
+  RASK_TRY(
+      db->WriteOne("INSERT INTO coin_flags (account_id, coins_before, coins_asked, address, at)"
+                   " VALUES ($1, $2, $3, $4, $5)",
+                   {std::int64_t{flag.AccountId}, flag.CoinsBefore, flag.CoinsAsked, flag.Address,
+                    flag.At != 0 ? flag.At : Now()}));
+  return Ok();
+}
+
+Result<std::vector<CoinFlag>> SqlStore::ListCoinFlags(int limit) {
+  RASK_TRY_ASSIGN(
+      const auto rows,
+      db->ReadOne("SELECT f.id, f.account_id, COALESCE(a.name, ''), f.coins_before, f.coins_asked,"
+                  " f.address, f.at FROM coin_flags f LEFT JOIN accounts a ON a.id = f.account_id"
+                  " ORDER BY f.id DESC LIMIT $1",
+                  {store_detail::ClampLimit(limit)}));
+  std::vector<CoinFlag> out;
+  for (const auto& row : rows.List) {
+    out.push_back(
+        CoinFlag{row.Int(0), row.Int32(1), row.Text(2), row.Int(3), row.Int(4), row.Text(5), row.Int(6)});
+  }
+  return out;
+}
+
 Result<ShopResult> SqlStore::BuyItem(std::int32_t id, std::string_view expectedOldLine,
                                      std::string_view newLine, std::int32_t price,
                                      std::string_view itemReference) {

@@ -82,7 +82,9 @@ constexpr std::int64_t kAttemptKeepSeconds = 86400;
 }  // namespace
 
 SqlStore::SqlStore(std::unique_ptr<sql::Database> database, StoreOptions options)
-    : db(std::move(database)), clock(options.Clock ? std::move(options.Clock) : SystemNow) {}
+    : db(std::move(database)),
+      clock(options.Clock ? std::move(options.Clock) : SystemNow),
+      nickKey(std::move(options.NickKey)) {}
 
 // ---- Bans ----
 
@@ -217,6 +219,16 @@ Result<ResetOutcome> SqlStore::ResetPasswordWithKey(std::string_view name, std::
   });
 }
 
+Result<bool> SqlStore::IsLiveResetKey(std::string_view name, std::string_view key) {
+  if (key.empty()) return false;
+  RASK_TRY_ASSIGN(const auto rows,
+                  db->ReadOne("SELECT 1 FROM reset_keys r JOIN accounts a ON a.id = r.account_id"
+                              " WHERE a.name = $1 AND r.key_hash = $2 AND r.expires_at > $3"
+                              " AND r.email_key = a.email_key",
+                              {name, store_detail::Sha256Hex(key), Now()}));
+  return !rows.Empty();
+}
+
 // ---- Settings ----
 
 Result<std::optional<std::string>> SqlStore::GetSetting(std::string_view key) {
@@ -265,6 +277,30 @@ Result<std::int64_t> SqlStore::AttemptCount(std::string_view bucket, std::int64_
 Result<void> SqlStore::ClearAttempts(std::string_view bucket) {
   RASK_TRY(db->WriteOne("DELETE FROM attempts WHERE bucket = $1", {bucket}));
   return Ok();
+}
+
+Result<void> SqlStore::ForgetOneAttempt(std::string_view bucket) {
+  RASK_TRY(db->WriteOne("UPDATE attempts SET hits = hits - 1 WHERE bucket = $1 AND hits > 0", {bucket}));
+  return Ok();
+}
+
+// ---- Sign-in addresses ----
+
+Result<void> SqlStore::NoteSignInAddress(std::int32_t id, std::string_view address) {
+  RASK_TRY(
+      db->WriteOne("INSERT INTO sign_in_addresses (account_id, address, last_seen) VALUES ($1, $2, $3)"
+                   " ON CONFLICT (account_id, address) DO UPDATE SET last_seen = excluded.last_seen",
+                   {std::int64_t{id}, address, Now()}));
+  return Ok();
+}
+
+Result<std::optional<std::int64_t>> SqlStore::LastSignInFrom(std::int32_t id, std::string_view address) {
+  RASK_TRY_ASSIGN(
+      const auto rows,
+      db->ReadOne("SELECT last_seen FROM sign_in_addresses WHERE account_id = $1 AND address = $2",
+                  {std::int64_t{id}, address}));
+  if (rows.Empty()) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(rows.First().Int(0));
 }
 
 // ---- Schema ----

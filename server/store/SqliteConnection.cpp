@@ -1,5 +1,8 @@
 #include "server/store/SqliteConnection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -38,6 +41,12 @@ Failure Classify(int rc) {
 }  // namespace
 
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const SqliteOptions& options) {
+  // A new database file is made private first: it holds password hashes and
+  // players' data, and SQLite gives its journal files the same mode.
+  if (!options.Path.empty() && options.Path != ":memory:" && options.Path.rfind("file:", 0) != 0) {
+    const int made = ::open(options.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made >= 0) ::close(made);
+  }
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(options.Path.c_str(), &handle,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -133,6 +133,18 @@ struct LedgerEntry {
   std::int64_t At = 0;
 };
 
+// A coin total that a client asked for and the server refused because it
+// rose faster than the game allows.
+struct CoinFlag {
+  std::int64_t Id = 0;
+  std::int32_t AccountId = 0;
+  std::string Name;  // the account's, when listed
+  std::int64_t CoinsBefore = 0;
+  std::int64_t CoinsAsked = 0;
+  std::string Address;  // where the request came from
+  std::int64_t At = 0;
+};
+
 struct CoinPackReceipt {
   std::string TransactionId;  // unique per store purchase; credited at most once
   std::string ProductId;
@@ -260,6 +272,9 @@ class Store {
   // (nothing changed) when there is no such account, it is not claimable (any more), or
   // another account already belongs to that user.
   virtual Result<WriteOutcome> ClaimForFacebook(std::int32_t id, std::string_view facebookId) = 0;
+  // Takes back an account just created whose verification mail could not be
+  // sent, with its starting ledger entry; NotFound once it was verified.
+  virtual Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) = 0;
   // Replaces the password hash.
   virtual Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
   // Sets the progress totals (not amounts).
@@ -306,6 +321,12 @@ class Store {
   virtual Result<CoinResult> CreditReceipt(std::int32_t id, const CoinPackReceipt& receipt) = 0;
   // The account's latest ledger entries, newest first.
   virtual Result<std::vector<LedgerEntry>> CoinLedger(std::int32_t id, int limit) = 0;
+  // The coins that clients' own totals and changes ("set", "change") added to
+  // the account since `since` (Unix seconds); purchases and staff changes aside.
+  virtual Result<std::int64_t> ClientCoinGainsSince(std::int32_t id, std::int64_t since) = 0;
+  virtual Status FlagCoins(const CoinFlag& flag) = 0;
+  // Newest first.
+  virtual Result<std::vector<CoinFlag>> ListCoinFlags(int limit) = 0;
 
   // Shop: takes price (>= 0) and replaces the purchases list with newLine, in one
   // transaction, only if the stored list equals expectedOldLine (else LineChanged) and the
@@ -352,6 +373,9 @@ class Store {
   // matched. KeyRefused (nothing changed) on any mismatch, expiry or reuse.
   virtual Result<ResetOutcome> ResetPasswordWithKey(std::string_view name, std::string_view key,
                                                     std::string_view newPasswordHash) = 0;
+  // True when ResetPasswordWithKey would take the key now; uses nothing up.
+  // Lets a caller refuse a wrong key before it pays for hashing the new password.
+  virtual Result<bool> IsLiveResetKey(std::string_view name, std::string_view key) = 0;
 
   // Clans. Mutations on one clan are serialised, so role checks hold under concurrency.
   // Creates a clan led by leaderId, taking price coins (ledger cause "clan").
@@ -398,6 +422,14 @@ class Store {
   virtual Result<std::int64_t> AttemptCount(std::string_view bucket, std::int64_t windowSeconds) = 0;
   // Forgets the bucket.
   virtual Result<void> ClearAttempts(std::string_view bucket) = 0;
+  // Takes one attempt back (a guess counted before it was checked that proved
+  // right); nothing when the bucket is empty or its window is over.
+  virtual Result<void> ForgetOneAttempt(std::string_view bucket) = 0;
+
+  // Notes a successful sign-in to the account from the address (now).
+  virtual Result<void> NoteSignInAddress(std::int32_t id, std::string_view address) = 0;
+  // When the account was last signed in to from the address; none if never.
+  virtual Result<std::optional<std::int64_t>> LastSignInFrom(std::int32_t id, std::string_view address) = 0;
 
   // Schema version and size, for the database-creator script and operators.
   virtual Result<SchemaStatus> GetSchemaStatus() = 0;
@@ -417,6 +449,8 @@ class Store {
   // True when RunBatch gathers writes into one commit, so that funnelling
   // writes through one thread pays.
   virtual bool GathersWrites() const = 0;
+  // The store's clock (Unix seconds), which dates everything it keeps.
+  virtual std::int64_t Now() const = 0;
 };
 
 struct StoreOptions {
@@ -424,6 +458,10 @@ struct StoreOptions {
   std::function<std::int64_t()> Clock;
   // PostgreSQL: connections in the pool (8-16 suits a server with 8-16 threads).
   int PoolSize = 12;
+  // What makes two nicks one: a nick is taken when another account's nick
+  // has the same key (look-alikes). Empty: the nick itself. Stored keys made
+  // before one was given are filled in when the store opens with one.
+  std::function<std::string(std::string_view)> NickKey;
 };
 
 // Opens (creating or migrating as needed) the store named by url:

@@ -9,6 +9,8 @@
 #include "account/ke_BanSystem.h"
 #include "account/ke_LoginPro.h"
 #include "account/ke_VeynLoadingWindow.h"
+#include "analytics/ClickDetector.h"
+#include "analytics/FirebaseLogBehavior.h"
 #include "analytics/urlcall.h"
 #include "datastore/ke_DataBase.h"
 #include "game/Scenes.h"
@@ -187,6 +189,8 @@ engine::ui::Text& BuildNotice(Engine& engine, GameObject& canvas, const char* na
 
 void BuildLoginScene(Engine& engine) {
   GameObject& canvas = engine::ui::CreateCanvas(engine, LoginScenePaths::Canvas);
+  canvas.AddComponent<ClickDetector>();
+  canvas.AddComponent<FirebaseLogBehavior>();
   auto& login = canvas.AddComponent<ke_LoginPro>();
   login.DataBaseTemplate = DataBaseTemplate();
   auto& animator = canvas.AddComponent<engine::Animator>();

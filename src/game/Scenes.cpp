@@ -2,6 +2,7 @@
 
 #include "backend/ke_LoginProDataBase.h"
 #include "game/clan/ClanScene.h"
+#include "game/controls/ControlEditorScene.h"
 #include "game/lobby/LobbyScene.h"
 #include "game/match/MatchScene.h"
 
@@ -23,6 +24,7 @@ Status RegisterScenes(engine::Engine& engine) {
       !s) {
     return s;
   }
+  if (Status s = RegisterControlEditorScene(engine); !s) return s;
   return RegisterClanScene(engine);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's scenes, assembled in code and registered with an engine by build
 // index and name: the login scene (0), the main menu and lobby (1, named by
-// the settings' OnLoginLoadLevel), "AdminPanel", "ClanMenu" and the match.
+// the settings' OnLoginLoadLevel), "AdminPanel", "ClanMenu", the match and
+// the control layout editor (8).
 // One file (or folder) per scene builds it.
 
 #include <string>

@@ -9,26 +9,12 @@ namespace rask::testing {
 
 std::vector<std::string> TestServeOptions(const std::filesystem::path& folder,
                                           const std::string& secretFile) {
-  return {"--listen",
-          "127.0.0.1:0",
-          "--db",
-          "sqlite:" + (folder / "rask.db").string(),
-          "--content",
-          ContentDir().string(),
-          "--secret-file",
-          secretFile,
-          "--metrics",
-          "off",
-          "--access-log",
-          "off",
-          "--outbox",
-          (folder / "outbox").string(),
-          "--email-verification",
-          "never",
-          "--argon2-memory",
-          "256",
-          "--argon2-iterations",
-          "1"};
+  return {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (folder / "rask.db").string(), "--content",
+          ContentDir().string(), "--secret-file", secretFile, "--metrics", "off", "--access-log", "off",
+          "--outbox", (folder / "outbox").string(), "--email-verification", "never", "--argon2-memory", "256",
+          "--argon2-iterations", "1",
+          // Every test client comes from 127.0.0.1.
+          "--registrations-per-address", "1000000"};
 }
 
 std::string LoopbackServer::DatabaseUrl() const { return "sqlite:" + (folder.Path() / "rask.db").string(); }

@@ -2,6 +2,9 @@
 
 #include "game/lobby/LobbyScene.h"
 
+#include "analytics/ClickDetector.h"
+#include "analytics/FirebaseLogBehavior.h"
+#include "controls/CustomControlGameManager.h"
 #include "game/clan/WaitingRoomPanel.h"
 #include "game/framework/LobbyStoreLink.h"
 #include "game/lobby/ShopWindow.h"
@@ -128,6 +131,12 @@ void BuildLobbyScene(Engine& engine) {
   GameObject& canvas = engine::ui::CreateCanvas(engine, LobbyScenePaths::Canvas);
   auto& lobby = canvas.AddComponent<ke_Lobby>();
   canvas.AddComponent<LobbyStoreLink>();
+  canvas.AddComponent<ClickDetector>();
+  canvas.AddComponent<FirebaseLogBehavior>();
+  auto& controls = canvas.AddComponent<CustomControlGameManager>();
+  scene::Button(engine, "ControlsButton", canvas, {-820.0F, -490.0F}, "Controls",
+                scene::Call(controls, &CustomControlGameManager::LoadCustomizableControlScene),
+                {240.0F, 64.0F});
   GameObject& profileRoot = scene::Group(engine, "Profile", canvas, WindowSize);
   auto& profile = profileRoot.AddComponent<ke_UserProfile>();
   GameObject& waitingRoom = BuildWaitingRoom(engine, canvas);

@@ -28,6 +28,8 @@ struct LobbyScenePaths {
   static constexpr const char* WaitingRoom = "LobbyCanvas/WaitingRoom";
   // Loads the clan menu ("ClanMenu").
   static constexpr const char* ClansButton = "LobbyCanvas/TopBar/ClansButton";
+  // Opens the touch-control layout editor.
+  static constexpr const char* ControlsButton = "LobbyCanvas/ControlsButton";
   // The profile window (ke_UserProfile sits on Profile).
   static constexpr const char* Profile = "LobbyCanvas/Profile";
   static constexpr const char* ProfileWindow = "LobbyCanvas/Profile/ProfileWindow";

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "analytics/ClickDetector.h"
+#include "analytics/FirebaseLogBehavior.h"
+#include "game/controls/MatchTouchControls.h"
 #include "game/framework/ke_MatchEnd.h"
 #include "game/match/MatchHud.h"
 #include "game/match/MatchRoom.h"
@@ -35,6 +38,8 @@ void BuildWeaponsHud(engine::Engine& engine, engine::GameObject& canvas) {
 
 void BuildMatchScene(engine::Engine& engine) {
   engine::GameObject& canvas = engine::ui::CreateCanvas(engine, MatchScenePaths::Canvas);
+  canvas.AddComponent<ClickDetector>();
+  canvas.AddComponent<FirebaseLogBehavior>();
   auto& room = canvas.AddComponent<MatchRoom>();
   auto& end = canvas.AddComponent<ke_MatchEnd>();
   room.MatchEnd = &end;
@@ -46,6 +51,7 @@ void BuildMatchScene(engine::Engine& engine) {
                 scene::Call(room, &MatchRoom::EndMatch));
   scene::Button(engine, "LeaveButton", canvas, {0.0F, -200.0F}, "Leave match",
                 scene::Call(room, &MatchRoom::Leave));
+  BuildMatchTouchControls(engine, canvas);
   BuildWeaponsHud(engine, canvas);
 
   BuildMatchHud(engine, canvas, room);

@@ -38,6 +38,15 @@ void Input::SetMouseButton(int button, bool isHeld) {
 
 Touch Input::GetTouch(std::size_t index) const { return index < touches.size() ? touches[index] : Touch{}; }
 
+bool Input::GetPrimaryPointerDown() const {
+  if (!touches.empty()) return touches.front().Phase == TouchPhase::Began;
+  return down[0];
+}
+
+Vector2 Input::PrimaryPointerPosition() const {
+  return touches.empty() ? mousePosition : touches.front().Position;
+}
+
 void Input::EndFrame() {
   std::fill(std::begin(down), std::end(down), false);
   std::fill(std::begin(up), std::end(up), false);

@@ -51,6 +51,12 @@ class Input {
   Touch GetTouch(std::size_t index) const;
   void SetTouches(std::vector<Touch> current) { touches = std::move(current); }
 
+  // The primary pointer, as a phone and a desktop alike present it: the first
+  // touch while there is one, else the mouse with its button 0. Down: it went
+  // down in the current frame (a touch that began, a button that was pressed).
+  bool GetPrimaryPointerDown() const;
+  Vector2 PrimaryPointerPosition() const;
+
   // Called by the engine when a frame ends.
   void EndFrame();
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,10 @@ void ExpectEveryFlowCompleted(const nlohmann::json& summary) {
 TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   const TempFolder scratch("rask-play-e2e-embedded");
   const std::string folder = scratch.Path().string();
-  const PlayRun run = RunPlay({"--players", "5", "--seed", "11", "--json", folder + "/summary.json",
-                               "--transcript", folder + "/transcript.txt"},
-                              {{"RASK_SECRET_KEY", ""}}, RunLimit);
+  const PlayRun run =
+      RunPlay({"--players", "5", "--seed", "11", "--json", folder + "/summary.json", "--transcript",
+               folder + "/transcript.txt", "--analytics", folder + "/analytics.jsonl"},
+              {{"RASK_SECRET_KEY", ""}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
   EXPECT_NE(run.Stdout.find("5 players, 5 finished every flow"), std::string::npos) << run.Stdout;
@@ -82,19 +84,45 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
   // The embedded server's starting coins pay for a clan: created, then scored.
   ASSERT_TRUE(summary["scripts"].contains("ke_Clan"));
   EXPECT_GE(summary["scripts"]["ke_Clan"]["requests"].get<int>(), 2);
+  // One analytics event per press on an instrumented canvas, each a JSON line.
+  ASSERT_TRUE(summary["analyticsEvents"].is_number_integer());
+  EXPECT_GT(summary["analyticsEvents"].get<int>(), 0);
+  EXPECT_EQ(summary["analyticsEvents"], summary["instrumentedPresses"]);
+  std::istringstream events(ReadText(folder + "/analytics.jsonl"));
+  int lines = 0;
+  for (std::string line; std::getline(events, line); ++lines) {
+    const auto event = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(event.is_discarded()) << line;
+    EXPECT_EQ(event["event"], "USER_INTERACTION_UI");
+    EXPECT_TRUE(event["parameters"]["SYSTEM_WIDTH"].is_number_integer()) << line;
+  }
+  EXPECT_EQ(lines, summary["analyticsEvents"].get<int>());
 
   // Player 1's transcript tells the main path in the order it was seen.
   const std::string transcript = ReadText(folder + "/transcript.txt");
   std::size_t at = 0;
-  for (const char* line :
-       {"start   game process start 1", "panel   LoginCanvas/Panels/SignIn shown",
-        "flow    startup completed", "type \"************\" into LoginCanvas/Panels/SignUp/Password",
-        "status  Sign In success!", "scene   MainMenu (1)", "flow    profile-nick completed",
-        "scene   ClanMenu (3)", "flow    clan-create completed", "scene   Match (4)",
-        "flow    match completed", "start   game process start 2", "flow    remembered-sign-in completed",
-        "status  Summited!", "flow    password-change completed", "flow    support-check completed",
-        "flow    sign-out completed", "start   game process start 3",
-        "flow    sign-in-new-password completed"}) {
+  for (const char* line : {"start   game process start 1",
+                           "panel   LoginCanvas/Panels/SignIn shown",
+                           "flow    startup completed",
+                           "type \"************\" into LoginCanvas/Panels/SignUp/Password",
+                           "status  Sign In success!",
+                           "scene   MainMenu (1)",
+                           "flow    profile-nick completed",
+                           "scene   ClanMenu (3)",
+                           "flow    clan-create completed",
+                           "scene   Match (4)",
+                           "flow    match completed",
+                           "scene   ControlEditor (8)",
+                           "label   match control FireButton",
+                           "flow    controls-editor completed",
+                           "start   game process start 2",
+                           "flow    remembered-sign-in completed",
+                           "status  Summited!",
+                           "flow    password-change completed",
+                           "flow    support-check completed",
+                           "flow    sign-out completed",
+                           "start   game process start 3",
+                           "flow    sign-in-new-password completed"}) {
     const std::size_t found = transcript.find(line, at);
     ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
     at = found;

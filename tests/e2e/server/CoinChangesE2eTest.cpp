@@ -17,7 +17,9 @@ constexpr const char* ReceiptKey = "e2e-coins-receipt-key";
 TEST(CoinChangesE2e, SixtyFourClientsOnOneAccountEndExactOnSqlite) {
   LoopbackServer server;
   ::setenv("RASK_RECEIPT_KEY", ReceiptKey, 1);
-  const bool started = server.Start(Secret);
+  // The clients start from a total far beyond what one request may add.
+  const bool started =
+      server.Start(Secret, {"--coin-rise-per-request", "100000000", "--coin-rise-per-hour", "100000000"});
   ::unsetenv("RASK_RECEIPT_KEY");
   ASSERT_TRUE(started) << server.Output();
   RunCoinClients({.BaseUrl = server.BaseUrl(), .Secret = Secret, .ReceiptKey = ReceiptKey});

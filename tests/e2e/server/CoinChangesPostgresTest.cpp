@@ -23,7 +23,8 @@ TEST(CoinChangesE2e, SixtyFourClientsOnOneAccountEndExactOnPostgres) {
   ASSERT_FALSE(database.empty()) << postgres.Why();
   LoopbackServer server;
   ::setenv("RASK_RECEIPT_KEY", ReceiptKey, 1);
-  const bool started = server.Start(Secret, {"--db", postgres.UrlFor(database)});
+  const bool started = server.Start(Secret, {"--db", postgres.UrlFor(database), "--coin-rise-per-request",
+                                             "100000000", "--coin-rise-per-hour", "100000000"});
   ::unsetenv("RASK_RECEIPT_KEY");
   ASSERT_TRUE(started) << server.Output();
   RunCoinClients({.BaseUrl = server.BaseUrl(), .Secret = Secret, .ReceiptKey = ReceiptKey});

@@ -35,7 +35,8 @@ class CommandLineE2e : public ::testing::Test {
   // Options that keep a server quiet and quick; no --content-dir.
   static std::vector<std::string> Quiet(std::vector<std::string> options) {
     options.insert(options.end(), {"--metrics", "off", "--access-log", "off", "--argon2-memory", "256",
-                                   "--argon2-iterations", "1", "--starting-coins", "5000"});
+                                   "--argon2-iterations", "1", "--starting-coins", "5000",
+                                   "--registrations-per-address", "1000000"});
     return options;
   }
   fs::path folder;

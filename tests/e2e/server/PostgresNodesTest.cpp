@@ -43,7 +43,9 @@ TEST(PostgresNodes, TwoNodesShareOneDatabase) {
                                             "--argon2-memory",
                                             "256",
                                             "--argon2-iterations",
-                                            "1"};
+                                            "1",
+                                            "--registrations-per-address",
+                                            "1000000"};
   ServerProcess a;
   ServerProcess b;
   ASSERT_TRUE(a.Start(options, Secret)) << a.Output();
@@ -74,6 +76,8 @@ TEST(PostgresNodes, TwoNodesShareOneDatabase) {
   ASSERT_EQ(RunRask({"admin", "--db", url, "ban", "nina", "--reason", "test"}, out), 0) << out;
   EXPECT_EQ(post(a, "ke_BanList", protocol::BanCheckForm("nina")).Body, "yes");
   EXPECT_EQ(post(b, "ke_BanList", protocol::BanCheckForm("nina")).Body, "yes");
+  // A banned account buys nothing: lift the ban for the receipt race below.
+  ASSERT_EQ(RunRask({"admin", "--db", url, "unban", "nina"}, out), 0) << out;
   ASSERT_EQ(RunRask({"admin", "--db", url, "game-version", "3.0"}, out), 0) << out;
   EXPECT_EQ(Http(b.BaseUrl() + "ke_Init.php").Body, "127.0.0.1|3.0");
 

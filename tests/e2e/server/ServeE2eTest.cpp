@@ -60,7 +60,9 @@ class ServeE2e : public ::testing::Test {
             "--argon2-memory",
             "256",
             "--argon2-iterations",
-            "1"};
+            "1",
+            "--registrations-per-address",
+            "1000000"};
   }
   Reply Post(const ServerProcess& server, const std::string& script, const protocol::Form& form) {
     const std::string body = form.Encode();

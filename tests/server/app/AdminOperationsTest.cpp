@@ -38,6 +38,16 @@ class AdminOperationsTest : public ::testing::Test {
   std::unique_ptr<Store> store;
 };
 
+TEST_F(AdminOperationsTest, FlaggedCoinTotalsAreListedWithTheirAccount) {
+  EXPECT_EQ(ListFlaggedCoins(*store).Value(), "no flagged coin totals\n");
+  const auto mallory = store->FindAccountByName("mallory").Value()->Id;
+  ASSERT_TRUE(store->FlagCoins({0, mallory, "", 500, 999999, "198.51.100.9", 1'700'000'000}));
+  const auto listed = ListFlaggedCoins(*store);
+  ASSERT_TRUE(listed);
+  EXPECT_NE(listed.Value().find("mallory\t500 -> 999999 refused\tfrom 198.51.100.9"), std::string::npos)
+      << listed.Value();
+}
+
 TEST_F(AdminOperationsTest, BanShowAndUnban) {
   auto banned = BanAccount(*store, {"mallory", "cheating", "", "Staff"});
   ASSERT_TRUE(banned) << banned.ErrorText();

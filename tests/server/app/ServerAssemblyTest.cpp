@@ -2,6 +2,7 @@
 // secret from its file, the derived public address, and clear errors.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,39 @@ TEST_F(ServerAssemblyTest, ClearErrorsWithoutTheSecret) {
     EXPECT_NE(assembled.ErrorText().find(c.says), std::string::npos) << assembled.ErrorText();
     EXPECT_EQ(assembled.ErrorText().find("file-secret"), std::string::npos) << assembled.ErrorText();
   }
+}
+
+// The database and the outbox hold password hashes, reset keys and
+// verification links: only their owner may read them.
+TEST_F(ServerAssemblyTest, MakesTheDatabaseAndTheOutboxPrivate) {
+  ServerAssembly server;
+  ASSERT_TRUE(AssembleServer(Config(), server));
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(folder / "rask.db"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(folder / "outbox"), fs::perms::owner_all);
+}
+
+// A store or outbox that opens but takes no writes is refused at start, in
+// one line, instead of failing every sign-in afterwards.
+TEST_F(ServerAssemblyTest, RefusesToStartOnAStoreOrOutboxItCannotWrite) {
+  {
+    ServerAssembly first;
+    ASSERT_TRUE(AssembleServer(Config(), first));
+  }
+  if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop root";
+  fs::permissions(folder / "rask.db", fs::perms::owner_read);
+  ServerAssembly readOnly;
+  const Status refused = AssembleServer(Config(), readOnly);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.ErrorText().find("not writable"), std::string::npos) << refused.ErrorText();
+  fs::permissions(folder / "rask.db", fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(folder / "outbox", fs::perms::owner_read | fs::perms::owner_exec);
+  ServerAssembly noOutbox;
+  const Status refusedOutbox = AssembleServer(Config(), noOutbox);
+  fs::permissions(folder / "outbox", fs::perms::owner_all);
+  ASSERT_FALSE(refusedOutbox);
+  EXPECT_NE(refusedOutbox.ErrorText().find("outbox"), std::string::npos) << refusedOutbox.ErrorText();
 }
 
 TEST(RedactDatabaseUrl, HidesPasswords) {

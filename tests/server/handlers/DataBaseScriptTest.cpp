@@ -153,6 +153,36 @@ TEST_F(DataBaseScript, ACoinChangeIsAppliedToTheStoredTotalAndNamesIt) {
   EXPECT_EQ(ledger.Value()[1].Delta, 50);
 }
 
+// Anyone with the client's secret can send any total, so a rise beyond what
+// play earns (per request, or summed over an hour) is refused and listed for
+// operators; falls and verified purchases are not held back.
+TEST_F(DataBaseScript, CoinRisesBeyondTheLimitsAreRefusedAndFlagged) {
+  settings.MaxCoinRisePerRequest = 1000;
+  settings.MaxCoinRisePerHour = 2500;
+  Rebuild();  // 500 starting coins
+  const auto save = [&](const Form& form) { return Post("ke_DataBase", form).Body; };
+  EXPECT_EQ(save(protocol::CoinsSetForm(id, 1500, Secret)), "save") << "a rise of exactly the limit";
+  EXPECT_EQ(save(protocol::CoinsSetForm(id, 2501, Secret)).find("save"), std::string::npos);
+  EXPECT_EQ(save(protocol::CoinsChangeForm(id, 0, 1001, Secret)).find("save"), std::string::npos);
+  EXPECT_EQ(save(protocol::CoinsChangeForm(id, 0, 1000, Secret)), "save2500");
+  EXPECT_EQ(save(protocol::CoinsChangeForm(id, 0, 600, Secret)).find("save"), std::string::npos)
+      << "2,000 gained this hour; 600 more passes the hour's 2,500";
+  EXPECT_EQ(save(protocol::CoinsSetForm(id, 100, Secret)), "save") << "falls are never held back";
+  EXPECT_EQ(BuyPack("rask.coins.5000", 5000, Receipt("t-rise", "rask.coins.5000")).Body.rfind("success", 0),
+            0u);
+  EXPECT_EQ(MustFind("hana").Coins, 5100);
+  now += 3601;
+  EXPECT_EQ(save(protocol::CoinsChangeForm(id, 0, 600, Secret)), "save5700") << "a new hour";
+
+  auto flags = store->ListCoinFlags(10);
+  ASSERT_TRUE(flags);
+  ASSERT_EQ(flags.Value().size(), 3u);
+  EXPECT_EQ(flags.Value()[2].Name, "hana");
+  EXPECT_EQ(flags.Value()[2].CoinsBefore, 1500);
+  EXPECT_EQ(flags.Value()[2].CoinsAsked, 2501);
+  EXPECT_EQ(flags.Value()[2].Address, Peer);
+}
+
 TEST_F(DataBaseScript, KeyValueAndMetadata) {
   const std::string meta = R"({ "rawData" : {"WeaponsLoadouts":"1,2|3","ClassKit":2} })";
   EXPECT_EQ(Post("ke_DataBase", protocol::SaveValueForm(id, id, "meta", meta, Secret)).Body, "save");

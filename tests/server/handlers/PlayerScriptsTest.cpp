@@ -37,6 +37,16 @@ TEST_F(PlayerScripts, BanCheckUserCheckAndTheClientsOwnBan) {
   EXPECT_EQ(Post("ke_RequestUser", protocol::UserCheckForm("olga")).Body, "no");
   EXPECT_EQ(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", "bad")).Status, 403);
   EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("ghost", "x", "10.0.0.1", Secret)).Body, "success");
+  // Only for a player signed in recently from the address the ban comes from.
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success");
+  ASSERT_EQ(Post("ke_Login", protocol::LoginForm("olga", "pw")).Body.rfind("success|", 0), 0u);
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "grief", "", Secret), "198.51.100.3").Body,
+            "success")
+      << "another address cannot ban her";
+  now += 25 * 3600;
+  EXPECT_NE(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success")
+      << "a day after her sign-in";
+  ASSERT_EQ(Post("ke_Login", protocol::LoginForm("olga", "pw")).Body.rfind("success|", 0), 0u);
   EXPECT_EQ(Post("ke_Ban", protocol::BanUserForm("olga", "speed hack", "10.0.0.1", Secret)).Body, "success");
   EXPECT_EQ(Post("ke_BanList", protocol::BanCheckForm("olga")).Body, "yes");
   EXPECT_EQ(Post("ke_RequestUser", protocol::UserCheckForm("olga")).Body, "yes");
@@ -121,6 +131,48 @@ TEST_F(PlayerScripts, TicketsStayWithTheAccountThroughRenames) {
 
 Form Clan(protocol::ClanType type, const std::string& secret = Secret) {
   return protocol::ClanForm(type, secret);
+}
+
+// A ban is enforced on every write, not only at sign-in: the ban reply, and
+// nothing of the request stored. Reads keep answering.
+TEST_F(PlayerScripts, ABannedAccountCannotWriteAnything) {
+  const auto id = Register("mallory", "pw");  // 500 coins
+  Ban ban;
+  ban.Name = "mallory";
+  ban.Reason = "wall hack";
+  ban.By = "staff";
+  ASSERT_TRUE(store->AddBan(ban));
+  const Account before = MustFind("mallory");
+  const struct {
+    const char* script;
+    Form form;
+  } writes[] = {
+      {"ke_DataBase", protocol::ProgressSaveForm("mallory", 10, 1, 500, Secret)},
+      {"ke_DataBase", protocol::PlayTimeForm("mallory", 60, Secret)},
+      {"ke_DataBase", protocol::NickChangeForm("mallory", "Innocent", Secret)},
+      {"ke_DataBase", protocol::CoinsSetForm(id, 99999, Secret)},
+      {"ke_DataBase", protocol::CoinsChangeForm(id, 500, 100, Secret)},
+      {"ke_DataBase", protocol::SaveValueForm(id, id, "k", "v", Secret)},
+      {"ke_Support", protocol::SupportSubmitForm("malloryNick", "unban me", "please", Secret)},
+      {"ke_Shop", protocol::ShopPurchaseForm("mallory", id, 600, "0,2", Secret)},
+      {"ke_Clan", Clan(protocol::ClanType::Create).Add("id", id).Add("clanName", "Cheats")},
+  };
+  for (const auto& write : writes) {
+    const auto answer = Post(write.script, write.form);
+    EXPECT_EQ(answer.Body, "This account is banned: wall hack.")
+        << write.script << " " << write.form.Encode();
+  }
+  const Account after = MustFind("mallory");
+  EXPECT_EQ(after.Score, before.Score);
+  EXPECT_EQ(after.PlayTime, before.PlayTime);
+  EXPECT_EQ(after.Nick, before.Nick);
+  EXPECT_EQ(after.Coins, before.Coins);
+  EXPECT_EQ(after.Purchases, before.Purchases);
+  EXPECT_EQ(after.ClanId, -1);
+  auto tickets = store->ListTickets(false);
+  ASSERT_TRUE(tickets);
+  EXPECT_TRUE(tickets.Value().empty());
+  EXPECT_EQ(Post("ke_BanList", protocol::BanCheckForm("mallory")).Body, "yes");
 }
 
 TEST_F(PlayerScripts, ClansFromCreationToScore) {

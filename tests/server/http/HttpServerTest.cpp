@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,8 +94,19 @@ std::string Url(const HttpServer& server, const std::string& path, const char* s
   return std::string(scheme) + "://127.0.0.1:" + std::to_string(server.Port()) + path;
 }
 
-int RawConnect(std::uint16_t port) {
+// From `from` (any 127.x.y.z: loopback answers the whole block), so a test
+// can be two client addresses.
+int RawConnect(std::uint16_t port, const char* from = nullptr) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (from != nullptr) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -225,6 +237,161 @@ TEST(HttpServer, ATricklingClientDoesNotBlockOthersAndIdleOnesAreClosed) {
   char buffer[256];
   EXPECT_LE(::recv(slow, buffer, sizeof buffer, 0), 0);
   ::close(slow);
+}
+
+// Everything the peer sends until it closes, or until nothing came for `wait`.
+std::string ReadUntilClosed(int fd, int waitSeconds = 5) {
+  timeval wait{waitSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return n == 0 ? text : text + "<still open>";
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A body framed two ways is read one way here and perhaps the other way by a
+// proxy in front; what follows it must never be answered as a request.
+TEST(HttpServer, ABodyFramedTwiceGets400AndTheConnectionCloses) {
+  auto server = StartEcho();
+  ASSERT_TRUE(server);
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (const std::string head : {
+           "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 40\r\n\r\n",
+           "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\ncontent-length: 3\r\n\r\n",
+           "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n",
+           "POST /a HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n",
+       }) {
+    const int fd = RawConnect(server->Port());
+    ASSERT_GE(fd, 0);
+    const std::string request = head + "0\r\n\r\n" + smuggled;
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    const std::string answer = ReadUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << head;
+    EXPECT_EQ(Occurrences(answer, "HTTP/1.1"), 1) << head << answer;
+    EXPECT_EQ(answer.find("<still open>"), std::string::npos) << head;
+  }
+  // One length, or chunks alone, are fine.
+  const std::string body = "abc";
+  EXPECT_EQ(Client().Request(Url(*server, "/x"), &body).status, 200);
+  EXPECT_EQ(Client().Request(Url(*server, "/x"), &body, true).status, 200);
+}
+
+// One address holding its share of connections, idle or trickling, leaves
+// other addresses served; its own further connections are closed at once.
+TEST(HttpServer, OneAddressHoldsAtMostItsShareOfConnections) {
+  HttpServerOptions options;
+  options.Threads = 2;
+  options.ConnectionsPerAddress = 4;
+  options.ConnectionLimit = 8;
+  auto server = StartEcho(options);
+  ASSERT_TRUE(server);
+  std::vector<int> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(RawConnect(server->Port(), "127.0.0.1"));
+    ASSERT_GE(held.back(), 0);
+    const std::string trickle = "P";
+    ::send(held.back(), trickle.data(), trickle.size(), MSG_NOSIGNAL);
+  }
+  const int extra = RawConnect(server->Port(), "127.0.0.1");
+  ASSERT_GE(extra, 0);  // the kernel accepts; the server closes it
+  EXPECT_EQ(ReadUntilClosed(extra), "");
+  ::close(extra);
+
+  const int other = RawConnect(server->Port(), "127.0.0.2");
+  ASSERT_GE(other, 0);
+  const std::string get = "GET /other HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_GT(::send(other, get.data(), get.size(), MSG_NOSIGNAL), 0);
+  const std::string answer = ReadUntilClosed(other);
+  ::close(other);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("127.0.0.2"), std::string::npos);
+  for (const int fd : held) ::close(fd);
+}
+
+// The head's deadline counts from the connection's start: a byte every
+// 300 ms does not keep the connection open past it.
+TEST(HttpServer, ATricklingHeadIsClosedAtItsDeadline) {
+  HttpServerOptions options;
+  options.ConnectionTimeoutSeconds = 30;
+  options.HeadDeadlineSeconds = 1;
+  auto server = StartEcho(options);
+  ASSERT_TRUE(server);
+  const int fd = RawConnect(server->Port());
+  ASSERT_GE(fd, 0);
+  const std::string head =
+      "GET /slow HTTP/1.1\r\nHost: a\r\nX-Pad: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+  bool closed = false;
+  // 40 bytes at 300 ms would take 12 s; the server ends it well before.
+  for (std::size_t i = 0; i < head.size() && !closed; ++i) {
+    closed = ::send(fd, &head[i], 1, MSG_NOSIGNAL) != 1;
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, 300) > 0) {
+      char byte = 0;
+      closed = ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+    }
+  }
+  ::close(fd);
+  EXPECT_TRUE(closed) << "the trickling head was let through to its end";
+}
+
+// A graceful stop: new connections are refused at once, the request in
+// flight is answered (with "Connection: close"), then Drain reports done.
+TEST(HttpServer, DrainAnswersTheRequestInFlightAndRefusesNewConnections) {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false;
+  bool release = false;
+  auto started = HttpServer::Start({}, [&](const HttpRequest& request) {
+    std::unique_lock guard(lock);
+    entered = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return release; });
+    return Echo(request);
+  });
+  ASSERT_TRUE(started) << started.ErrorText();
+  auto server = std::move(started).Value();
+  const std::uint16_t port = server->Port();
+  const int fd = RawConnect(port);
+  ASSERT_GE(fd, 0);
+  const std::string get = "GET /held HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_GT(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), 0);
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(10), [&] { return entered; }));
+  }
+  bool drained = false;
+  std::thread stopping([&] { drained = server->Drain(std::chrono::seconds(10)); });
+  // Refused once the drain has begun (it may take a moment to start).
+  bool refused = false;
+  for (int i = 0; i < 200 && !refused; ++i) {
+    const int late = RawConnect(port);
+    refused = late < 0;
+    if (late >= 0) ::close(late);
+    if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(refused);
+  {
+    const std::lock_guard guard(lock);
+    release = true;
+    changed.notify_all();
+  }
+  const std::string answer = ReadUntilClosed(fd);
+  stopping.join();
+  ::close(fd);
+  EXPECT_TRUE(drained);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+  server->Stop();
 }
 
 TEST(HttpServer, StartRefusals) {

@@ -50,6 +50,18 @@ TEST_F(SummaryOfARun, ExitsZeroOnlyWhenEveryFlowCompletedWithoutAnUnexpectedRepl
 
   RunSummary nobody;
   EXPECT_EQ(ExitStatusOf(nobody, PlayMetrics()), 1) << "a run of nobody proves nothing";
+
+  // Every press on an instrumented canvas is one analytics event, no more, no less.
+  PlayMetrics pressed = metrics;
+  pressed.RecordInstrumentedPress();
+  pressed.RecordInstrumentedPress();
+  RunSummary counted = summary;
+  counted.AnalyticsEvents = 2;
+  EXPECT_EQ(ExitStatusOf(counted, pressed), 0);
+  counted.AnalyticsEvents = 3;
+  EXPECT_EQ(ExitStatusOf(counted, pressed), 1);
+  counted.AnalyticsEvents = 1;
+  EXPECT_EQ(ExitStatusOf(counted, pressed), 1);
 }
 
 TEST_F(SummaryOfARun, TheJsonCarriesFlowsScriptsLatenciesAndErrors) {

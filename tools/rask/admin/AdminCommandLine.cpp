@@ -45,6 +45,8 @@ AdminCommandLine::AdminCommandLine(CLI::App& root) {
       ->add_option("NAME", name, "the account")
       ->required();
   AddOperation("bans", "list bans", [](server::Store& store) { return ListBans(store); });
+  AddOperation("flagged-coins", "list coin totals refused for rising faster than play allows",
+               [](server::Store& store) { return ListFlaggedCoins(store); });
   AddOperation("tickets", "list open (or all) support tickets", [this](server::Store& store) {
     return ListTickets(store, allTickets);
   })->add_flag("--all", allTickets, "closed ones too");

@@ -70,6 +70,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // Every player connects from 127.0.0.1: a per-address limit sized for one
   // real caller would stop the demo's wrong-password players.
   config.Limits.FailuresPerAddress = 100000000;
+  config.Handlers.RegistrationsPerAddressPerHour = 100000000;  // every demo player is on loopback
   // Enough for one clan at the default price, so the demo's end of a match
   // has a clan to score for.
   config.StartingCoins = 2000;

@@ -59,6 +59,10 @@ class PlayMetrics {
   void RecordError(ErrorKind kind, const std::string& script, const std::string& detail);
   void RecordFlow(const std::string& flow, bool completed);
   void RecordSkippedFlow(const std::string& flow);
+  // A scripted press on a button of a canvas that reports its presses to
+  // analytics: each should be one analytics event.
+  void RecordInstrumentedPress() { ++instrumentedPresses; }
+  std::size_t InstrumentedPresses() const { return instrumentedPresses; }
 
   const std::map<std::string, ScriptMetrics>& Scripts() const { return scripts; }
   const std::map<ErrorKey, std::size_t>& Errors() const { return errors; }
@@ -72,6 +76,7 @@ class PlayMetrics {
   std::map<std::string, ScriptMetrics> scripts;
   std::map<ErrorKey, std::size_t> errors;
   std::map<std::string, FlowCounts> flows;
+  std::size_t instrumentedPresses = 0;
 };
 
 // The script a URL names: the last path segment without ".php" and without

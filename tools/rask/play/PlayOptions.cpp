@@ -75,6 +75,9 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   c.add_option("--json", values.JsonPath, "the summary, machine-readable")
       ->type_name("FILE")
       ->check(FileName());
+  c.add_option("--analytics", values.AnalyticsPath, "every player's analytics events, one JSON line each")
+      ->type_name("FILE")
+      ->check(FileName());
   c.add_flag("-q,--quiet", values.Quiet, "no progress and no table, only errors");
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");

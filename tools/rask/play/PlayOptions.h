@@ -37,6 +37,9 @@ struct PlayOptions {
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
+  // Where every player's analytics events go, one JSON line each; empty: kept
+  // in memory and only counted.
+  std::string AnalyticsPath;
   bool Quiet = false;
   std::filesystem::path ContentFolder;  // the game data, found as every command finds it
 };

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/crypto/Crypto.h"
+#include "tools/rask/play/DemoDevices.h"
 #include "tools/rask/play/Diagnosis.h"
 #include "tools/rask/play/MeasuringHttpClient.h"
 #include "tools/rask/play/Pacer.h"
@@ -89,8 +90,10 @@ RunOutcome RunPlayers(RunConfig config) {
     session.HostPath = config.HostPath;
     session.SecretKey = config.SecretKey;
     session.SocialSignUpPassword = config.SocialSignUpPassword;
+    session.Device = DemoDevice(planRandom);
     session.Device.UniqueIdentifier = DeviceId(planRandom);
     session.Device.Name = "player-" + std::to_string(index + 1);
+    session.Analytics = config.Analytics;
     session.Setup = std::move(plan.Setup);
     session.LogCapacity = config.LogCapacity;
     session.FrameSeconds = config.FrameSeconds;
@@ -185,6 +188,7 @@ RunOutcome RunPlayers(RunConfig config) {
     }
     summary.FailedPlayers.push_back(std::move(report));
   }
+  if (config.Analytics) summary.AnalyticsEvents = config.Analytics->EventCount();
   summary.WallSeconds = NowSeconds() - startedAt;
   summary.PeakRssKiB = PeakRssKiB();
   summary.ExitStatus = ExitStatusOf(summary, metrics);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/AnalyticsSdk.h"
 #include "tools/rask/play/PlayMetrics.h"
 #include "tools/rask/play/PlayerSession.h"
 #include "tools/rask/play/Summary.h"
@@ -51,6 +52,9 @@ struct RunConfig {
   // The client every player's game uses; the run measures it.
   std::shared_ptr<net::HttpClient> Http;
   Planner Plan;
+  // The analytics service every player's game reports to; null: each game
+  // keeps its own in memory, and the run counts none.
+  std::shared_ptr<sdk::AnalyticsSdk> Analytics;
   // The status line's object path(s), for player 1's transcript.
   std::vector<std::string> StatusLinePaths;
   // Further objects that count as panels there (notices, overlays).

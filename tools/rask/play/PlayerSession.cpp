@@ -3,6 +3,7 @@
 #include "account/FacebookScript.h"
 #include "backend/ke_LoginProDataBase.h"
 #include "platform/engine/math_extra/EngineRandom.h"
+#include "platform/sdk/Analytics.h"
 #include "tools/rask/play/PlayMetrics.h"
 #include "tools/rask/play/Transcript.h"
 
@@ -84,6 +85,7 @@ Status PlayerSession::Boot() {
   if (!config.SocialSignUpPassword.empty()) {
     FacebookScript::SetDeployment(*engine, config.SocialSignUpPassword);
   }
+  if (config.Analytics) sdk::InstallAnalytics(*engine, config.Analytics);
   if (config.Setup) {
     engine::Engine::Scope scope(*engine);
     if (auto installed = config.Setup(*this, *engine); !installed) {

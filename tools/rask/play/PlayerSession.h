@@ -13,6 +13,7 @@
 
 #include "platform/common/Result.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/AnalyticsSdk.h"
 #include "tools/rask/play/PlayerScript.h"
 #include "tools/rask/play/StatusLine.h"
 
@@ -51,6 +52,8 @@ struct SessionConfig {
   std::string SecretKey;             // never logged
   std::string SocialSignUpPassword;  // never logged
   engine::DeviceInfo Device;
+  // Installed in every game start; null: the game's own in-memory service.
+  std::shared_ptr<sdk::AnalyticsSdk> Analytics;
   GameSetup Setup;
   std::size_t LogCapacity = 200;
   float FrameSeconds = 1.0F / 30.0F;

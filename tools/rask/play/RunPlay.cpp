@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "account/FacebookScript.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/LocalAnalyticsSdk.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/FacebookTokens.h"
 #include "tools/rask/play/PlayOptions.h"
@@ -124,6 +126,22 @@ int RunPlay(const PlayOptions& options) {
   config.StatusLinePaths = StatusLinePaths();
   config.PanelPaths = PanelPaths();
 
+  // One service for every player, so the run can count their events; with
+  // --analytics it writes them to the file, in full (no rotation).
+  std::shared_ptr<sdk::LocalAnalyticsSdk> analyticsFile;
+  if (!options.AnalyticsPath.empty()) {
+    std::ofstream truncate(options.AnalyticsPath, std::ios::out | std::ios::trunc);
+    if (!truncate) return Fail("cannot write the analytics events to " + options.AnalyticsPath);
+    truncate.close();
+    sdk::LocalAnalyticsSdk::Settings settings;
+    settings.File = options.AnalyticsPath;
+    settings.MaxFileBytes = std::numeric_limits<std::uintmax_t>::max();
+    analyticsFile = std::make_shared<sdk::LocalAnalyticsSdk>(std::move(settings));
+    config.Analytics = analyticsFile;
+  } else {
+    config.Analytics = std::make_shared<sdk::MemoryAnalyticsSdk>();
+  }
+
   // Opened now, so a path that cannot be written fails before the run.
   std::ofstream json;
   if (!options.JsonPath.empty()) {
@@ -144,6 +162,13 @@ int RunPlay(const PlayOptions& options) {
 
   RunOutcome outcome = RunPlayers(std::move(config));
   if (embedded) embedded->Stop();
+  if (analyticsFile) {
+    if (auto written = analyticsFile->Flush(); !written || analyticsFile->DroppedEvents() > 0) {
+      std::fprintf(stderr, "rask play: %zu analytics events were not written: %s\n",
+                   analyticsFile->DroppedEvents(), written ? "" : written.ErrorText().c_str());
+      outcome.Summary.ExitStatus = 1;
+    }
+  }
 
   if (json.is_open()) {
     json << SummaryJson(outcome.Summary, outcome.Metrics).dump(2) << '\n';

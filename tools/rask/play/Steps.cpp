@@ -1,6 +1,9 @@
 #include "tools/rask/play/Steps.h"
 
+#include "analytics/ClickDetector.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
@@ -90,6 +93,7 @@ class PressStep final : public UiAction {
 
  protected:
   StepResult Act(PlayerSession& player, engine::GameObject& element) override {
+    CountInstrumentedPress(player, element);
     // Click refuses only an element without a layout rectangle: nothing to aim at.
     return engine::ui::Click(element, Frame(player))
                ? StepResult::Done()
@@ -214,6 +218,15 @@ class GetStep final : public Step {
 
 }  // namespace
 
+void CountInstrumentedPress(PlayerSession& player, const engine::GameObject& element) {
+  if (element.GetComponent<engine::ui::Button>() == nullptr) return;
+  // The canvas whose raycaster sees the button: the nearest one above it.
+  const auto* canvas = element.GetComponentInParent<engine::ui::Canvas>();
+  if (canvas != nullptr && canvas->GetComponent<ClickDetector>() != nullptr) {
+    player.Metrics().RecordInstrumentedPress();
+  }
+}
+
 engine::GameObject* FindActive(engine::Engine& engine, const std::string& path) {
   engine::GameObject* object = engine.Find(path);
   return object != nullptr && object->ActiveInHierarchy() ? object : nullptr;
@@ -293,6 +306,7 @@ StepPtr PressUntilShown(std::string buttonPath, std::string shownPath, double ti
         const auto* control = button != nullptr ? button->GetComponent<engine::ui::Selectable>() : nullptr;
         if (control != nullptr && control->IsInteractable()) {
           player.Note("action", "press " + buttonPath);
+          CountInstrumentedPress(player, *button);
           engine::ui::Click(*button, player.Config().FrameSeconds);
         }
         // Judged on the next poll, once the press has had its effect.

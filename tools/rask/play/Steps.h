@@ -74,6 +74,10 @@ StepPtr HttpGet(std::string description, std::function<std::string(PlayerSession
                 std::function<StepResult(PlayerSession&, const net::HttpRequest&)> check,
                 double timeoutSeconds = Step::DefaultTimeout);
 
+// Records in the player's metrics a press about to land on element when it is
+// a button on a canvas that reports presses to analytics.
+void CountInstrumentedPress(PlayerSession& player, const engine::GameObject& element);
+
 // The active object at `path`, or null.
 engine::GameObject* FindActive(engine::Engine& engine, const std::string& path);
 // The text of the visible label at `path`; empty when there is none.

@@ -59,7 +59,8 @@ std::string LatencyRow(const std::string& name, const RequestMetrics& metrics) {
 int ExitStatusOf(const RunSummary& summary, const PlayMetrics& metrics) {
   const bool clean = summary.Fatal.empty() && summary.Players > 0 &&
                      summary.PlayersSucceeded == summary.Players && metrics.FlowsNotCompleted() == 0 &&
-                     metrics.ErrorCount(ErrorKind::UnexpectedReply) == 0;
+                     metrics.ErrorCount(ErrorKind::UnexpectedReply) == 0 &&
+                     (!summary.AnalyticsEvents || *summary.AnalyticsEvents == metrics.InstrumentedPresses());
   return clean ? 0 : 1;
 }
 
@@ -125,6 +126,9 @@ nlohmann::json SummaryJson(const RunSummary& summary, const PlayMetrics& metrics
                       {"why", player.Why}});
   }
   doc["failedPlayers"] = failed;
+  doc["analyticsEvents"] =
+      summary.AnalyticsEvents ? nlohmann::json(*summary.AnalyticsEvents) : nlohmann::json(nullptr);
+  doc["instrumentedPresses"] = metrics.InstrumentedPresses();
   return doc;
 }
 
@@ -153,6 +157,10 @@ std::string SummaryTable(const RunSummary& summary, const PlayMetrics& metrics) 
     out += Printf("  %-16s %-18s %6zu  ", ErrorKindName(key.Kind),
                   key.Script.empty() ? "-" : key.Script.c_str(), count) +
            key.Detail + "\n";
+  }
+  if (summary.AnalyticsEvents) {
+    out += Printf("analytics: %zu events for %zu button presses on instrumented canvases\n",
+                  *summary.AnalyticsEvents, metrics.InstrumentedPresses());
   }
   for (const auto& player : summary.FailedPlayers) {
     out += Printf("player %d (%s): ", player.Player, player.Account.c_str()) + player.FailedFlow +

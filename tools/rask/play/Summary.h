@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,15 @@ struct RunSummary {
   std::int64_t PeakRssKiB = 0;
   // Set when the run stopped early: what is wrong, for the player to fix.
   std::string Fatal;
+  // Events the players' games sent to analytics; none when the run had no
+  // shared analytics service.
+  std::optional<std::size_t> AnalyticsEvents;
   std::vector<PlayerReport> FailedPlayers;  // at most a few, for the table and the JSON
   int ExitStatus = 1;
 };
 
-// 0 only when every player finished every flow and no reply was unexpected.
+// 0 only when every player finished every flow, no reply was unexpected, and
+// every press on a button of an instrumented canvas was one analytics event.
 int ExitStatusOf(const RunSummary& summary, const PlayMetrics& metrics);
 
 nlohmann::json SummaryJson(const RunSummary& summary, const PlayMetrics& metrics);

@@ -29,7 +29,9 @@ int RunServe(server::ServerConfig config) {
   int received = 0;
   sigwait(&stopSignals, &received);
   std::fprintf(stderr, "rask serve: stopping (signal %d)\n", received);
-  server.Value()->Stop();
+  if (!server.Value()->Stop()) {
+    std::fprintf(stderr, "rask serve: the drain time ran out with requests still in flight\n");
+  }
   return 0;
 }
 

@@ -49,6 +49,22 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   c.add_option("--max-connections", o.Http.ConnectionLimit, "open connections at most (default 8192)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--connections-per-address", o.Http.ConnectionsPerAddress,
+               "open connections of one client address at most (default 256)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--head-deadline", o.Http.HeadDeadlineSeconds,
+               "time a new connection has for its whole request head (default 10)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(1, 3600));
+  c.add_option("--body-deadline", o.Http.BodyDeadlineSeconds,
+               "time a request has for its whole body (default 30)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(1, 3600));
+  c.add_option("--drain-time", o.DrainSeconds,
+               "on SIGTERM, how long the requests in flight have to be answered (default 10)")
+      ->type_name("SECONDS")
+      ->check(cli::WholeNumber(0, 3600));
   c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
       ->type_name("SECONDS")
       ->check(cli::WholeNumber(1, 3600));
@@ -102,14 +118,31 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   cli::AddSocialTokenKeyFileOption(c, o.SocialTokenKeyFile,
                                    "key of the local Facebook stand-in's access tokens (else "
                                    "RASK_SOCIAL_TOKEN_KEY); without one, Facebook sign-ins are refused");
-  c.add_option("--login-failures-per-account", o.Limits.FailuresPerAccount,
-               "failed sign-ins per hour before refusing (default 100)")
+  c.add_option(
+       "--login-failures-per-account", o.Limits.FailuresPerAccount,
+       "failed sign-ins per hour at one account from one address, and from all new addresses (default 100)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
   c.add_option("--login-failures-per-address", o.Limits.FailuresPerAddress,
-               "the same per caller address (default 1000)")
+               "failed sign-ins per hour from one address at accounts it never signed in to (default 1000)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 100000000));
+  c.add_option("--registrations-per-address", o.Handlers.RegistrationsPerAddressPerHour,
+               "new accounts per caller address an hour (default 60)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 100000000));
+  c.add_option("--mails-per-recipient", o.Handlers.MailsPerRecipientPerHour,
+               "verification and reset-key mails to one address an hour (default 5)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000000));
+  c.add_option("--coin-rise-per-request", o.Handlers.MaxCoinRisePerRequest,
+               "most coins a client's own total or change may add at once (default 10000)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 1LL << 40));
+  c.add_option("--coin-rise-per-hour", o.Handlers.MaxCoinRisePerHour,
+               "most coins clients' totals and changes may add to one account an hour (default 50000)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 1LL << 40));
   c.add_option("--argon2-memory", o.Argon2.MemoryKiB, "password hashing memory (default 19456: OWASP)")
       ->type_name("KIB")
       ->check(cli::WholeNumber(8, 4ULL * 1024 * 1024));

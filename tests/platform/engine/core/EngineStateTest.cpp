@@ -165,6 +165,31 @@ TEST(EngineState, InputFlagsLastOneFrame) {
   EXPECT_EQ(input.MousePosition(), Vector2(100.0F, 200.0F));
 }
 
+// A phone's first touch and a desktop's button 0 are one primary pointer:
+// down only in the frame it began, at its own position; a touch hides the mouse.
+TEST(EngineState, PrimaryPointerIsTheFirstTouchElseTheMouse) {
+  Engine engine;
+  Input& input = engine.GetInput();
+  input.SetMousePosition({100.0F, 200.0F});
+  EXPECT_FALSE(input.GetPrimaryPointerDown());
+  input.SetMouseButton(0, true);
+  EXPECT_TRUE(input.GetPrimaryPointerDown());
+  EXPECT_EQ(input.PrimaryPointerPosition(), Vector2(100.0F, 200.0F));
+  engine.Step(0.02F);
+  EXPECT_FALSE(input.GetPrimaryPointerDown()) << "a held button went down in an earlier frame";
+
+  input.SetTouches(
+      {Touch{3, {10.0F, 20.0F}, {}, TouchPhase::Began}, Touch{4, {50.0F, 60.0F}, {}, TouchPhase::Began}});
+  EXPECT_TRUE(input.GetPrimaryPointerDown());
+  EXPECT_EQ(input.PrimaryPointerPosition(), Vector2(10.0F, 20.0F));
+  engine.Step(0.02F);
+  EXPECT_FALSE(input.GetPrimaryPointerDown()) << "the touch is stationary now";
+  // Only the first touch counts: a second finger coming down is no new press.
+  input.SetTouches({Touch{3, {10.0F, 20.0F}, {}, TouchPhase::Stationary},
+                    Touch{5, {70.0F, 80.0F}, {}, TouchPhase::Began}});
+  EXPECT_FALSE(input.GetPrimaryPointerDown());
+}
+
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -31,7 +31,7 @@ std::string RandomAlphanumeric(std::mt19937_64& random, std::size_t length) {
   return text;
 }
 
-void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogOptions& options,
+void MainPath(PlayerScript& script, int index, const PlayerAccount& account, const CatalogOptions& options,
               const std::shared_ptr<SocialBoard>& board) {
   const GameFeatures& features = options.Features;
   script.Add(StartupFlow());
@@ -65,6 +65,8 @@ void MainPath(PlayerScript& script, const PlayerAccount& account, const CatalogO
   if (features.Room) script.Add(FriendsFlow(board, place));
   if (features.Match) script.Add(MatchFlow(3, 1));
   if (features.Match) script.Add(MatchHudFlow());
+  // Players with an even number (odd index) also try Reset after saving.
+  if (features.Match && features.ControlEditor) script.Add(ControlsEditorFlow(index % 2 == 1));
   // Quitting from the lobby without signing out.
   script.Add(RememberedSignInFlow(account.NewNickName));
   // Written under the new nick, and read back after the sign-in below: the
@@ -142,7 +144,7 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
     const PlayerAccount& account = plan.Account;
     switch (ChoosePath(index, seed, random)) {
       case PlayerPath::Main:
-        MainPath(script, account, options, board);
+        MainPath(script, index, account, options, board);
         break;
       case PlayerPath::Guest:
         script.Add(StartupFlow());
@@ -200,6 +202,8 @@ GameFeatures DetectGameFeatures(const std::string& contentFolder, const login::S
   if (scratch.GetScenes().LoadScene(MainMenuSceneIndex)) {
     scratch.Step(0.0F);
     features.Lobby = FindActive(scratch, LobbyScenePaths::ProfileButton) != nullptr;
+    features.ControlEditor = FindActive(scratch, LobbyScenePaths::ControlsButton) != nullptr &&
+                             scratch.GetScenes().FindScene(ControlEditorSceneIndex) != nullptr;
     features.Shop = FindActive(scratch, LobbyScenePaths::ShopButton) != nullptr;
     features.Room = FindActive(scratch, LobbyScenePaths::RoomButton) != nullptr;
   }

@@ -1,10 +1,12 @@
 #pragma once
 // Which flows each player runs. Player 1 takes the main path (the one its
 // transcript tells): start-up, registration, the lobby's profile window, a
-// clan of its own (when its coins pay for one), a match, a remembered sign-in, a support ticket, a password
-// change, sign-out and a sign-in with the new password, each part as far as this build's scenes offer it
-// (GameFeatures). The next four players take the other paths (guest, wrong password, taken name, Facebook) in
-// an order the seed decides, so every branch shows in a run of five; the rest draw their path from the seed.
+// clan of its own (when its coins pay for one), a match, the control layout editor and a match with the
+// saved layout (those with an even player number also try Reset), a remembered sign-in, a support ticket, a
+// password change, sign-out and a sign-in with the new password, each part as far as this build's scenes
+// offer it (GameFeatures). The next four players take the other paths (guest, wrong password, taken name,
+// Facebook) in an order the seed decides, so every branch shows in a run of five; the rest draw their path
+// from the seed.
 
 #include <memory>
 #include <string>
@@ -24,12 +26,13 @@ const char* PlayerPathName(PlayerPath path);
 // What this build's scenes offer beyond the login scene; the main path takes
 // in each part that is there.
 struct GameFeatures {
-  bool Lobby = false;    // the main menu is the lobby with its profile window
-  bool Match = false;    // the lobby's Play leads to a match scene
-  bool Support = false;  // the login scene carries the support panel
-  bool Clans = false;    // the lobby's Clans button leads to the clan menu's social windows
-  bool Room = false;     // the lobby has the waiting room
-  bool Shop = false;     // the lobby has its Shop button
+  bool Lobby = false;          // the main menu is the lobby with its profile window
+  bool Match = false;          // the lobby's Play leads to a match scene
+  bool Support = false;        // the login scene carries the support panel
+  bool Clans = false;          // the lobby's Clans button leads to the clan menu's social windows
+  bool Room = false;           // the lobby has the waiting room
+  bool ControlEditor = false;  // the lobby leads to the control layout editor
+  bool Shop = false;           // the lobby has its Shop button
 };
 
 struct CatalogOptions {

@@ -99,6 +99,13 @@ Flow ScopeFlow();
 Flow LoadoutFlow();
 // "loadout-again": after a later sign-in the class screen shows it again.
 Flow LoadoutAgainFlow();
+// "controls-editor": the lobby's Controls button opens the layout editor; the
+// player drags one control past the screen's right edge (it comes to rest
+// on the edge), resizes and fades another with the sliders, saves, and
+// starts a match whose controls show that layout. With resetWithoutSave,
+// the player then changes a control again, presses Reset, leaves without
+// saving, and the next match still shows the saved layout.
+Flow ControlsEditorFlow(bool resetWithoutSave);
 // "support-ticket": the signed-in player writes to support from the login
 // scene's panel; the ticket awaits a reply.
 Flow SupportTicketFlow();

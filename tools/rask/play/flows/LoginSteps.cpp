@@ -119,6 +119,7 @@ StepPtr PressFirstShown(std::vector<std::string> paths, double timeoutSeconds) {
           const auto* button = element != nullptr ? element->GetComponent<engine::ui::Button>() : nullptr;
           if (button == nullptr || !button->IsInteractable()) continue;
           player.Note("action", "press " + path);
+          CountInstrumentedPress(player, *element);
           return engine::ui::Click(*element, player.Config().FrameSeconds);
         }
         return false;
