@@ -2,8 +2,9 @@
 // clear refusal (a 4xx, or a 200 without the request's token; never a 5xx or
 // an empty body) or, where the case is ordinary input after all, the
 // script's reply; after every refused case the store is unchanged, compared
-// row by row with a dump taken before it. The sign-in limiter's counters
-// are left out of the dump: counting refused sign-ins is their job.
+// row by row with a dump taken before it. Two tables that note refusals
+// for operators are left out of the dump, since that is their job: the
+// sign-in limiter's counters and the coin totals refused as rising too fast.
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ TEST(BadInputCatalogue, EveryCaseIsRefusedClearlyAndLeavesTheStoreAsItWas) {
   ASSERT_GE(catalogue.size(), 400U);
 
   const SqliteFile file(server.DbFile());
-  const std::set<std::string> counters = {"attempts"};
+  const std::set<std::string> counters = {"attempts", "coin_flags"};
   std::string before = file.Dump(counters);
   ASSERT_FALSE(before.empty());
   int held = 0;

@@ -210,8 +210,13 @@ PlayerLoad::Outcome PlayerLoad::SendOne(const CampaignServer& server, std::mt199
     }
     return Outcome::Acknowledged;
   }
-  // Refusals the load provokes on purpose: a spend beyond the balance.
+  // Refusals the load provokes on purpose: a spend beyond the balance, and
+  // earnings beyond what the server lets a client gain in an hour.
   if (script == "ke_DataBase" && reply.Body.find("Not enough coins") != std::string::npos && next.Coins < 0) {
+    return Outcome::Refused;
+  }
+  if (script == "ke_DataBase" && reply.Body.find("rose faster than the game allows") != std::string::npos &&
+      next.Coins > confirmed.Coins) {
     return Outcome::Refused;
   }
   wrongReplies.push_back(script + " answered " + std::to_string(reply.Status) + " " +

@@ -18,6 +18,7 @@
 #include "protocol/UserRecord.h"
 #include "reliability/CampaignServer.h"
 #include "reliability/SqliteFile.h"
+#include "support/TempFolder.h"
 #include "support/TestPaths.h"
 
 namespace rask::testing {
@@ -175,7 +176,9 @@ TEST(StoreFaults, AReadOnlyStoreFolder) {
                       folder + "\" || exit 97\nexec \"" + RaskBinary().string() + "\" \"$@\"\n");
   const auto wrapper =
       WriteScript(server, "readonly.sh", "exec unshare -m \"" + inner.string() + "\" \"$@\"\n");
-  EXPECT_FALSE(server.Start({}, {.Binary = wrapper}));
+  // The outbox lies elsewhere, so that it is the store the server stops at.
+  const TempFolder outbox("rask-outbox");
+  EXPECT_FALSE(server.Start({"--outbox", outbox.Path().string()}, {.Binary = wrapper}));
   const std::string said = server.Output();
   EXPECT_NE(said.find("rask serve: store sqlite:"), std::string::npos) << said;
   EXPECT_NE(said.find("unable to open database file"), std::string::npos) << said;
