@@ -8,19 +8,24 @@
 # shown only when it fails.
 set -euo pipefail
 
-# What building rask takes: the compiler and build tools, and the libraries it links.
+# What building rask takes: the compiler and build tools, and the libraries it
+# links; and the chart library the operator console serves.
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libssl-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev
   libmicrohttpd-dev libargon2-dev libpq-dev libcli11-dev libicu-dev
+  libjs-chart.js
 )
 # The tests and benchmarks, clang with its sanitizer and libFuzzer runtimes,
 # the format check, the PostgreSQL server the store tests start, the openssl
-# command that makes a test certificate, and Python for the scripts.
+# command that makes a test certificate, and Python for the scripts; the
+# headless browser of the console's test; dpkg-dev and curl for the
+# installed-package check.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   postgresql openssl python3 python3-cryptography
+  chromium chromium-driver python3-selenium dpkg-dev curl
 )
 # The load generator and the static-file server the load benchmark compares against.
 bench_packages=(wrk nginx)

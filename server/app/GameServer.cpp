@@ -161,6 +161,8 @@ std::string GameServer::StartupLine() const {
 
 Store& GameServer::GetStore() { return *parts->core.store; }
 
+const Metrics& GameServer::GetMetrics() const { return parts->metrics; }
+
 const ServerConfig& GameServer::Config() const { return parts->core.config; }
 
 bool GameServer::Stop() {

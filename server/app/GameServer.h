@@ -14,6 +14,7 @@
 
 namespace rask::server {
 
+class Metrics;
 class Store;
 
 class GameServer {
@@ -33,6 +34,8 @@ class GameServer {
   // The one-line start-up message: where it listens and which store it uses.
   std::string StartupLine() const;
   Store& GetStore();
+  // What the server has counted so far (the operator console draws it).
+  const Metrics& GetMetrics() const;
   const ServerConfig& Config() const;
 
   // Refuses new connections, answers the requests in flight (waiting at

@@ -66,6 +66,14 @@ void Metrics::Record(std::string_view script, std::string_view result, int statu
   }
 }
 
+std::vector<Metrics::ScriptLatency> Metrics::LatencySnapshot() const {
+  const std::lock_guard lock(mutex);
+  std::vector<ScriptLatency> out;
+  out.reserve(latency.size());
+  for (const auto& [script, h] : latency) out.push_back({script, h.count, h.sum, h.counts});
+  return out;
+}
+
 std::string Metrics::Render() const {
   const std::lock_guard lock(mutex);
   std::string out;

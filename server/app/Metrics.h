@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rask::server {
 
@@ -23,6 +24,15 @@ class Metrics {
 
   static constexpr std::array<double, 12> Buckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                      0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
+
+  // Each script's latency so far, for the operator console's charts.
+  struct ScriptLatency {
+    std::string Script;
+    std::uint64_t Count = 0;  // every request, the slower-than-all-buckets ones too
+    double Sum = 0;
+    std::array<std::uint64_t, Buckets.size()> Counts{};  // per bucket of Buckets, not cumulative
+  };
+  std::vector<ScriptLatency> LatencySnapshot() const;
 
  private:
   struct Histogram {

@@ -220,6 +220,10 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
   if (validated.Value().ProductId != purchase.Value().productID) {
     return reply::Refused("The receipt is for another product.", "bad_receipt");
   }
+  // A receipt is worth coins only to the account that bought it.
+  if (validated.Value().AccountId != id.Value()) {
+    return reply::Refused("The receipt is for another account.", "bad_receipt");
+  }
   // The amount comes from the server's catalogue, never from "coins".
   const auto pack = s.coinPacks.Find(validated.Value().ProductId);
   if (!pack) return reply::Refused("Unknown coin pack " + validated.Value().ProductId + ".", "unknown_pack");
@@ -234,7 +238,10 @@ ScriptReply CoinPurchase(const HandlerServices& s, const ScriptRequest& request,
     case CoinOutcome::Applied:
       return reply::Ok(protocol::FormatCoinPurchaseReply(credited.Value().Coins), std::string(tok::Success));
     case CoinOutcome::AlreadyCredited:
-      return reply::Refused("This purchase was already credited.", "replayed");
+      // A replay (the client lost the first reply, or redelivers a purchase
+      // the store has not confirmed) credits nothing and answers like the
+      // first time with the balance now, so the client can confirm it.
+      return reply::Ok(protocol::FormatCoinPurchaseReply(credited.Value().Coins), std::string(tok::Success));
     case CoinOutcome::NotFound:
       return NoSuchAccount();
     case CoinOutcome::Overflow:

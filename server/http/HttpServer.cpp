@@ -150,7 +150,8 @@ using RequestState = HttpCompletion::Slot;
 // `close` ends the connection after the answer: while the server drains, and
 // after a request whose framing cannot be trusted.
 MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& body,
-                     const std::string& contentType, bool close = false) {
+                     const std::string& contentType, bool close = false,
+                     const std::vector<std::pair<std::string, std::string>>& headers = {}) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) {
@@ -159,6 +160,9 @@ MHD_Result QueueText(MHD_Connection* connection, int status, const std::string& 
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
   if (close) {
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  }
+  for (const auto& [name, value] : headers) {
+    MHD_add_response_header(response, name.c_str(), value.c_str());
   }
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
@@ -263,7 +267,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   if (state->handedOff) {
     // Resumed: the answer is in.
     return QueueText(connection, state->response.Status, state->response.Body, state->response.ContentType,
-                     close);
+                     close, state->response.Headers);
   }
   if (*uploadDataSize != 0) {
     // Chunked bodies carry no length: keep reading but stop buffering.
@@ -291,6 +295,9 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
   if (contentType != nullptr) {
     request.ContentType = contentType;
   }
+  if (const char* cookie = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_COOKIE)) {
+    request.Cookie = cookie;
+  }
   MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &CollectQuery, &request.Query);
 
   if (impl->offload.Wants && impl->offload.Wants(request)) {
@@ -316,7 +323,7 @@ MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const 
     response = HttpResponse{500, "Internal server error.\n"};
   }
   return QueueText(connection, response.Status, response.Body, response.ContentType,
-                   close || impl->draining.load());
+                   close || impl->draining.load(), response.Headers);
 }
 
 void Completed(void* cls, MHD_Connection* connection, void** requestCls, MHD_RequestTerminationCode) {

@@ -33,12 +33,15 @@ struct HttpRequest {
   std::string ContentType;                                 // value of the Content-Type header, or empty
   std::string Body;         // raw body bytes (at most HttpServerOptions::MaxBodyBytes)
   std::string PeerAddress;  // the client's IP address as text ("127.0.0.1", "::1")
+  std::string Cookie = {};  // value of the Cookie header, or empty (the operator console's session)
 };
 
 struct HttpResponse {
   int Status = 200;
   std::string Body;
   std::string ContentType = "text/plain; charset=utf-8";
+  // Further headers (Set-Cookie, Location, Cache-Control, ...), in order.
+  std::vector<std::pair<std::string, std::string>> Headers = {};
 };
 
 // Called once per complete request on a server thread; must be thread-safe.

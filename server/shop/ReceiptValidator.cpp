@@ -12,7 +12,7 @@ Result<ValidatedReceipt> LocalStoreReceiptValidator::Validate(std::string_view r
   if (!protocol::VerifyLocalStoreReceipt(parsed.Value(), receiptKey)) {
     return MakeError(ErrorCode::Refused, "the receipt signature does not match");
   }
-  return ValidatedReceipt{parsed.Value().TransactionId, parsed.Value().ProductId};
+  return ValidatedReceipt{parsed.Value().AccountId, parsed.Value().TransactionId, parsed.Value().ProductId};
 }
 
 Result<ValidatedReceipt> NoStoreReceiptValidator::Validate(std::string_view) const {

@@ -3,6 +3,7 @@
 // validator; the serve command configures the local store's, whose receipts
 // carry an HMAC signature under a key from the server's configuration.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@
 namespace rask::server {
 
 struct ValidatedReceipt {
-  std::string TransactionId;  // unique per store purchase
-  std::string ProductId;      // the product the store says was bought
+  std::int32_t AccountId = 0;  // the account that bought it
+  std::string TransactionId;   // unique per store purchase
+  std::string ProductId;       // the product the store says was bought
 };
 
 class ReceiptValidator {

@@ -7,6 +7,7 @@
 //
 //   ke_ShopManager.cpp          fields, lifecycle, catalogue and listings
 //   ke_ShopManager_Preview.cpp  preview panel, class label, buy window
+//   ke_ShopManager_Buy.cpp      buying with coins, the coin-pack offer
 //
 // The catalogue is built once per life of the window; every listing destroys
 // its rows and makes new ones from ItemTemplate.
@@ -104,6 +105,27 @@ class ke_ShopManager : public engine::Component {
   // Fisher-Yates with the game process's random generator.
   static void Shuffle(std::vector<ke_ShopItemData>& list);
   void OnPurchaseFailed() {}
+
+  // ---- buying (ke_ShopManager_Buy.cpp) ----
+  // The buy window's confirm button: nothing while a purchase is in flight or
+  // nothing is in the buy window; refuses an owned item (warning, nothing
+  // sent); with too few coins shows NoCoinsWindow and the shortfall; else
+  // ProcessBuy.
+  void BuyCurrent();
+  // Sends the purchase of previewData at CurrentPrice (SendShopPurchase of
+  // ShopPurchaseSteps.h: a task of the data store, so a reply arriving after
+  // the shop was closed still updates the user record; item, price and list
+  // are taken now, not when the reply comes). bussy and LoadingUI are set
+  // until the reply was handled. Empty handle when nothing could be sent.
+  engine::TaskHandle ProcessBuy();
+  // The end of a purchase request, on the window: the listing and the
+  // confirmation after a purchase, then LoadingUI hidden and bussy cleared.
+  void FinishPurchase(bool bought);
+  void OpenBuyCoinsWindow();
+  // A coin-pack entry of the offer, by its index in CoinsPacks (any other
+  // index is ignored with a warning). With the payment type Other the app
+  // store's purchase of the pack's product starts for the signed-in player.
+  void BuyCoinPack(int id);
 
   // True when the signed-in player owns the item (free items count as owned).
   static bool IsOwned(const ke_ShopItemData& item);

@@ -67,7 +67,7 @@ class ShopDataAsset : public SteppedEngineTest {};
 TEST_F(ShopDataAsset, LoadsTheShippedSettingsAndFollowsTheDeviceCulture) {
   ke_ShopData* data = ke_ShopData::Instance();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->ShopPayment, ShopPaymentTypes::NimboIAP);
+  EXPECT_EQ(data->ShopPayment, ShopPaymentTypes::Other) << "the shipped game buys from its local store";
   ASSERT_EQ(data->CoinsPacks.size(), 4U);
   EXPECT_EQ(data->CoinsPacks[0].ID, "rask.coins.1000");
   EXPECT_EQ(data->CoinsPacks[0].PriceString(), "0.99") << "the test device's culture writes a point";

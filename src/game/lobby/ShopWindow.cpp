@@ -9,6 +9,9 @@
 #include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/shop/ke_ShopItemRow.h"
 #include "platform/framework/shop/ke_ShopNotification.h"
+#include "shop/Nocoin.h"
+#include "shop/ShopStoreLink.h"
+#include "shop/coinPackRecommend.h"
 #include "shop/ke_ShopManager.h"
 
 namespace rask {
@@ -22,6 +25,11 @@ using engine::Vector2;
 constexpr Vector2 WindowSize{1600.0F, 900.0F};
 constexpr Vector2 ListSize{1000.0F, 640.0F};
 constexpr Vector2 RowSize{240.0F, 90.0F};
+// The windows that open over the shop sit on its right, beside the list: the
+// lobby's click reporting counts every button under a press, so none of
+// their buttons may lie over a row's Buy button.
+constexpr Vector2 PopupAt{540.0F, 0.0F};
+constexpr Vector2 PopupButton{180.0F, 56.0F};
 
 std::function<void()> Hide(GameObject& object) {
   return [window = engine::Ref<GameObject>(object)] {
@@ -82,6 +90,8 @@ void BuildCatalogue(Engine& engine, GameObject& window, ke_ShopManager& shop) {
   shop.catDropDown = &dropdown;
   scene::Button(engine, "InventoryButton", window, {-260.0F, 340.0F}, "Inventory",
                 scene::Call(shop, &ke_ShopManager::ShowInventory), {240.0F, 48.0F});
+  scene::Button(engine, "CoinsButton", window, {20.0F, 340.0F}, "Get coins",
+                scene::Call(shop, &ke_ShopManager::OpenBuyCoinsWindow), {240.0F, 48.0F});
 }
 
 void BuildInfo(Engine& engine, GameObject& window, ke_ShopManager& shop) {
@@ -102,38 +112,71 @@ void BuildInfo(Engine& engine, GameObject& window, ke_ShopManager& shop) {
 }
 
 void BuildBuyWindow(Engine& engine, GameObject& root, ke_ShopManager& shop) {
-  GameObject& window = scene::Group(engine, "BuyWindow", root, {600.0F, 420.0F}, {}, false);
-  scene::Cover(engine, "Background", window, {600.0F, 420.0F}, true);
+  GameObject& window = scene::Group(engine, "BuyWindow", root, {440.0F, 420.0F}, PopupAt, false);
+  scene::Cover(engine, "Background", window, {440.0F, 420.0F}, true);
   shop.BuyWindow = &window;
   shop.BuyIconImage = &scene::Cover(engine, "Icon", window, {256.0F, 128.0F}, false);
   shop.BuyIconImage.Get()->GetGameObject().GetTransform().SetLocalPosition({0.0F, 100.0F, 0.0F});
-  shop.BuyNameText = &scene::Label(engine, "Name", window, {0.0F, -10.0F}, {}, {560.0F, 48.0F});
-  shop.BuyPriceText = &scene::Label(engine, "Price", window, {0.0F, -60.0F}, {}, {560.0F, 40.0F});
-  scene::Button(engine, "ConfirmButton", window, {-140.0F, -150.0F}, "Confirm", {}, {240.0F, 56.0F});
-  scene::Button(engine, "CloseButton", window, {140.0F, -150.0F}, "Close", Hide(window), {240.0F, 56.0F});
+  shop.BuyNameText = &scene::Label(engine, "Name", window, {0.0F, -10.0F}, {}, {420.0F, 48.0F});
+  shop.BuyPriceText = &scene::Label(engine, "Price", window, {0.0F, -60.0F}, {}, {420.0F, 40.0F});
+  scene::Button(engine, "ConfirmButton", window, {-100.0F, -150.0F}, "Confirm",
+                scene::Call(shop, &ke_ShopManager::BuyCurrent), PopupButton);
+  scene::Button(engine, "CloseButton", window, {100.0F, -150.0F}, "Close", Hide(window), PopupButton);
 }
 
 void BuildSmallWindows(Engine& engine, GameObject& root, ke_ShopManager& shop) {
-  GameObject& noCoins = scene::Group(engine, "NoCoins", root, {600.0F, 300.0F}, {}, false);
-  scene::Cover(engine, "Background", noCoins, {600.0F, 300.0F}, true);
-  scene::Label(engine, "Message", noCoins, {0.0F, 60.0F}, {}, {560.0F, 48.0F});
-  scene::Button(engine, "BuyCoinsButton", noCoins, {-140.0F, -80.0F}, "Get coins", {}, {240.0F, 56.0F});
-  scene::Button(engine, "CloseButton", noCoins, {140.0F, -80.0F}, "Close", Hide(noCoins), {240.0F, 56.0F});
+  GameObject& noCoins = scene::Group(engine, "NoCoins", root, {440.0F, 300.0F}, PopupAt, false);
+  scene::Cover(engine, "Background", noCoins, {440.0F, 300.0F}, true);
+  noCoins.AddComponent<Nocoin>().nocoin =
+      &scene::Label(engine, "Message", noCoins, {0.0F, 60.0F}, {}, {420.0F, 48.0F});
+  scene::Button(
+      engine, "BuyCoinsButton", noCoins, {-100.0F, -80.0F}, "Get coins",
+      [window = engine::Ref<GameObject>(noCoins), ref = engine::Ref<ke_ShopManager>(shop)] {
+        if (GameObject* shown = window.Get()) shown->SetActive(false);
+        if (ke_ShopManager* live = ref.Get()) live->OpenBuyCoinsWindow();
+      },
+      PopupButton);
+  scene::Button(engine, "CloseButton", noCoins, {100.0F, -80.0F}, "Close", Hide(noCoins), PopupButton);
   shop.NoCoinsWindow = &noCoins;
 
-  GameObject& coins = scene::Group(engine, "BuyCoins", root, {1100.0F, 400.0F}, {}, false);
-  scene::Cover(engine, "Background", coins, {1100.0F, 400.0F}, true);
-  scene::Button(engine, "CloseButton", coins, {0.0F, -150.0F}, "Close", Hide(coins), {240.0F, 56.0F});
+  GameObject& coins = scene::Group(engine, "BuyCoins", root, {440.0F, 640.0F}, PopupAt, false);
+  scene::Cover(engine, "Background", coins, {440.0F, 640.0F}, true);
+  auto& recommend = coins.AddComponent<coinPackRecommend>();
+  const ke_ShopData* data = ke_ShopData::Instance();
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Pack" + std::to_string(i);
+    GameObject& pack =
+        scene::Group(engine, name, coins, {420.0F, 110.0F}, {0.0F, 230.0F - 120.0F * static_cast<float>(i)});
+    const bool authored = data != nullptr && static_cast<std::size_t>(i) < data->CoinsPacks.size();
+    const ShopVirtualCoins* coinsPack = authored ? &data->CoinsPacks[static_cast<std::size_t>(i)] : nullptr;
+    scene::Label(engine, "Name", pack, {-100.0F, 20.0F}, coinsPack != nullptr ? coinsPack->Name : "",
+                 {200.0F, 40.0F});
+    scene::Label(engine, "Price", pack, {-100.0F, -20.0F},
+                 coinsPack != nullptr ? coinsPack->PriceString() : "", {200.0F, 40.0F});
+    scene::Button(engine, "BuyButton", pack, {110.0F, 0.0F}, "Buy",
+                  [ref = engine::Ref<ke_ShopManager>(shop), i] {
+                    if (ke_ShopManager* live = ref.Get()) live->BuyCoinPack(i);
+                  },
+                  {200.0F, 56.0F});
+    engine::Ref<GameObject>* entries[] = {&recommend.a1, &recommend.a2, &recommend.a3, &recommend.a4};
+    *entries[i] = &pack;
+  }
+  scene::Button(engine, "CloseButton", coins, {0.0F, -250.0F}, "Close",
+                [window = engine::Ref<GameObject>(coins), ref = engine::Ref<coinPackRecommend>(recommend)] {
+                  if (coinPackRecommend* live = ref.Get()) live->SetsizeInitial();
+                  if (GameObject* shown = window.Get()) shown->SetActive(false);
+                },
+                {240.0F, 56.0F});
   shop.BuyCoinsWindow = &coins;
 
   GameObject& loading = scene::Group(engine, "Loading", root, {300.0F, 100.0F}, {}, false);
   scene::Label(engine, "Text", loading, {}, "Loading...", {300.0F, 48.0F});
   shop.LoadingUI = &loading;
 
-  GameObject& purchased = scene::Group(engine, "Purchased", root, {600.0F, 360.0F}, {}, false);
-  scene::Cover(engine, "Background", purchased, {600.0F, 360.0F}, true);
+  GameObject& purchased = scene::Group(engine, "Purchased", root, {440.0F, 360.0F}, PopupAt, false);
+  scene::Cover(engine, "Background", purchased, {440.0F, 360.0F}, true);
   shop.ConfirmationIcon = &scene::Cover(engine, "Icon", purchased, {256.0F, 128.0F}, false);
-  scene::Label(engine, "Message", purchased, {0.0F, -60.0F}, "Purchase complete!", {560.0F, 48.0F});
+  scene::Label(engine, "Message", purchased, {0.0F, -60.0F}, "Purchase complete!", {420.0F, 48.0F});
   scene::Button(engine, "OkButton", purchased, {0.0F, -130.0F}, "OK", Hide(purchased), {240.0F, 56.0F});
   shop.PurchaseAnimationUI = &purchased;
 
@@ -153,6 +196,7 @@ std::string ShopRowPath(int index) {
 }
 
 void BuildShopWindow(Engine& engine, GameObject& canvas) {
+  canvas.AddComponent<ShopStoreLink>();
   GameObject& root = scene::Group(engine, "Shop", canvas, WindowSize, {}, false);
   auto& shop = root.AddComponent<ke_ShopManager>();
   shop.Classname = {"ASSAULT", "SUPPORT", "RECON", "SNIPER"};

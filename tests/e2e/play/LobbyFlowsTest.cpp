@@ -15,6 +15,7 @@
 #include "game/match/MatchScene.h"
 #include "platform/crypto/Crypto.h"
 #include "tools/rask/cli/ContentFolder.h"
+#include "tools/rask/play/AppStores.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/FacebookTokens.h"
 #include "tools/rask/play/PlayRunner.h"
@@ -64,7 +65,9 @@ TEST(LobbyFlows, TheMainPathGoesThroughTheProfileWindowAndAMatch) {
   config.DataFolder = folder.Value().Path();
   config.Http = net::MakeCurlClient();
   config.RealTime = false;
-  config.Plan = WithFacebookTokens(MakePlanner(std::move(catalog), 5), server.Value()->SocialTokenKey());
+  config.Plan =
+      WithAppStore(WithFacebookTokens(MakePlanner(std::move(catalog), 5), server.Value()->SocialTokenKey()),
+                   server.Value()->ReceiptKey(), CoinPackProducts(content.Value().string()));
   config.StatusLinePaths = StatusLinePaths();
   TranscriptWriter transcript;
   config.Transcript = &transcript;

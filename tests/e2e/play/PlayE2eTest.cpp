@@ -108,6 +108,12 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
                            "status  Sign In success!",
                            "scene   MainMenu (1)",
                            "flow    profile-nick completed",
+                           "flow    shop-browse completed",
+                           "flow    shop-no-coins completed",
+                           "start   game process start 2",
+                           "flow    shop-buy completed",
+                           "shop    notification: <b><size=20>PURCHASE COMPLETE</size></b>",
+                           "flow    coin-pack completed",
                            "scene   ClanMenu (3)",
                            "flow    clan-create completed",
                            "scene   Match (4)",
@@ -115,13 +121,13 @@ TEST(PlayE2e, FivePlayersThroughEveryFlowOnTheEmbeddedServer) {
                            "scene   ControlEditor (8)",
                            "label   match control FireButton",
                            "flow    controls-editor completed",
-                           "start   game process start 2",
+                           "start   game process start 3",
                            "flow    remembered-sign-in completed",
                            "status  Summited!",
                            "flow    password-change completed",
                            "flow    support-check completed",
                            "flow    sign-out completed",
-                           "start   game process start 3",
+                           "start   game process start 4",
                            "flow    sign-in-new-password completed"}) {
     const std::size_t found = transcript.find(line, at);
     ASSERT_NE(found, std::string::npos) << "after position " << at << ": " << line << "\n" << transcript;
@@ -150,11 +156,18 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   const std::string socialTokenKey = "e2e-play-social-token-key";
   const SecretPipe serversKey(socialTokenKey);
   const SecretPipe playersKey(socialTokenKey);
+  // The server credits the receipts of the players' local app store.
+  const std::string receiptKey = "e2e-play-receipt-key";
+  const SecretPipe serversReceiptKey(receiptKey);
+  const SecretPipe playersReceiptKey(receiptKey);
   LoopbackServer server;
-  ASSERT_TRUE(server.Start(secret, {"--social-token-key-file", serversKey.File()})) << server.Output();
-  const PlayRun run = RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file",
-                               playersKey.File(), "--json", folder + "/summary.json", "--quiet"},
-                              {{"RASK_SECRET_KEY", secret}}, RunLimit);
+  ASSERT_TRUE(server.Start(
+      secret, {"--social-token-key-file", serversKey.File(), "--receipt-key-file", serversReceiptKey.File()}))
+      << server.Output();
+  const PlayRun run =
+      RunPlay({"--players", "5", "--server", server.BaseUrl(), "--social-token-key-file", playersKey.File(),
+               "--receipt-key-file", playersReceiptKey.File(), "--json", folder + "/summary.json", "--quiet"},
+              {{"RASK_SECRET_KEY", secret}}, RunLimit);
   ASSERT_FALSE(run.TimedOut);
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
   EXPECT_TRUE(run.Stdout.empty()) << "--quiet prints no table: " << run.Stdout;
@@ -163,6 +176,7 @@ TEST(PlayE2e, FivePlayersAgainstASeparatelyStartedServer) {
   EXPECT_EQ(summary["embeddedServer"], false);
   EXPECT_EQ(summary["server"], server.BaseUrl());
   ExpectEveryFlowCompleted(summary);
+  EXPECT_GE(summary["tallies"]["coin packs credited"].get<int>(), 1) << summary["tallies"].dump();
   server.Stop();
 }
 

@@ -88,7 +88,7 @@ void RunCoinClients(const CoinClientsRun& run) {
     const int i = client.made++;
     if (i == run.ChangesEach / 2) {
       auto receipt =
-          protocol::IssueLocalStoreReceipt("wallet-" + std::to_string(c), PackProduct, run.ReceiptKey);
+          protocol::IssueLocalStoreReceipt(id, "wallet-" + std::to_string(c), PackProduct, run.ReceiptKey);
       ASSERT_TRUE(receipt) << receipt.ErrorText();
       client.store->SetCoinPurchase({PackProduct, static_cast<std::int32_t>(PackCoins), receipt.Value()},
                                     [&client](bool ok) { client.credited = ok; });

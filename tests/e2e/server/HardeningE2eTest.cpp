@@ -132,8 +132,8 @@ TEST(HardeningE2e, OneAddressFloodingConnectionsLeavesOthersServed) {
 TEST(HardeningE2e, SigtermAnswersEveryRequestInFlightAndStoresOnlyWhatItAcknowledged) {
   LoopbackServer server;
   ASSERT_TRUE(server.Start(Secret)) << server.Output();
-  constexpr int Clients = 32;
-  for (int c = 0; c < Clients; ++c) Register(server, "runner" + std::to_string(c));
+  constexpr std::size_t Clients = 32;
+  for (std::size_t c = 0; c < Clients; ++c) Register(server, "runner" + std::to_string(c));
   const std::uint16_t port = PortOf(server.BaseUrl());
   const std::string path = server.BaseUrl().substr(server.BaseUrl().find("/php/")) + "ke_DataBase.php";
 
@@ -141,7 +141,7 @@ TEST(HardeningE2e, SigtermAnswersEveryRequestInFlightAndStoresOnlyWhatItAcknowle
   std::vector<int> acknowledged(Clients, 0);
   std::vector<int> unanswered(Clients, 0);
   std::vector<std::thread> clients;
-  for (int c = 0; c < Clients; ++c) {
+  for (std::size_t c = 0; c < Clients; ++c) {
     clients.emplace_back([&, c] {
       RawConnection connection(port, "127.0.0.1");
       const std::string request =
@@ -160,7 +160,8 @@ TEST(HardeningE2e, SigtermAnswersEveryRequestInFlightAndStoresOnlyWhatItAcknowle
       }
     });
   }
-  while (started.load() < Clients) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (started.load() < static_cast<int>(Clients))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const int status = server.Stop(SIGTERM);
   for (auto& client : clients) client.join();
@@ -170,7 +171,7 @@ TEST(HardeningE2e, SigtermAnswersEveryRequestInFlightAndStoresOnlyWhatItAcknowle
   auto store = MakeStore(server.DatabaseUrl(), {});
   ASSERT_TRUE(store) << store.ErrorText();
   int answeredInAll = 0;
-  for (int c = 0; c < Clients; ++c) {
+  for (std::size_t c = 0; c < Clients; ++c) {
     EXPECT_EQ(unanswered[c], 0) << "client " << c;
     auto account = store.Value()->FindAccountByName("runner" + std::to_string(c));
     ASSERT_TRUE(account && account.Value());

@@ -81,7 +81,7 @@ TEST(PostgresNodes, TwoNodesShareOneDatabase) {
   ASSERT_EQ(RunRask({"admin", "--db", url, "game-version", "3.0"}, out), 0) << out;
   EXPECT_EQ(Http(b.BaseUrl() + "ke_Init.php").Body, "127.0.0.1|3.0");
 
-  auto receipt = protocol::IssueLocalStoreReceipt("node-race", "rask.coins.1000", ReceiptKey);
+  auto receipt = protocol::IssueLocalStoreReceipt(id, "node-race", "rask.coins.1000", ReceiptKey);
   ASSERT_TRUE(receipt);
   const auto form = protocol::CoinPurchaseForm(
       id, id, protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, receipt.Value()}), Secret);
@@ -89,11 +89,12 @@ TEST(PostgresNodes, TwoNodesShareOneDatabase) {
   std::vector<std::thread> clients;
   for (int i = 0; i < 40; ++i) {
     clients.emplace_back([&, i] {
-      if (post(i % 2 == 0 ? a : b, "ke_DataBase", form).Body.rfind("success", 0) == 0) ++credited;
+      // One credit whichever node takes it; every reply shows that one balance.
+      if (post(i % 2 == 0 ? a : b, "ke_DataBase", form).Body == "success1500") ++credited;
     });
   }
   for (auto& client : clients) client.join();
-  EXPECT_EQ(credited.load(), 1);
+  EXPECT_EQ(credited.load(), 40);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ServeE2e, OneReceiptRacedByAHundredClientsIsCreditedOnce) {
   ServerProcess server;
   ASSERT_TRUE(server.Start(Options(), Secret)) << server.Output();
   const auto id = Register(server, "xena");
-  auto receipt = protocol::IssueLocalStoreReceipt("race-1", "rask.coins.1000", ReceiptKey);
+  auto receipt = protocol::IssueLocalStoreReceipt(id, "race-1", "rask.coins.1000", ReceiptKey);
   ASSERT_TRUE(receipt);
   const std::string body =
       protocol::CoinPurchaseForm(
@@ -134,12 +134,14 @@ TEST_F(ServeE2e, OneReceiptRacedByAHundredClientsIsCreditedOnce) {
     clients.emplace_back([&] {
       const Reply reply = Http(server.BaseUrl() + "ke_DataBase.php", &body);
       if (reply.Transport || reply.Status != 200) ++errors;
-      if (reply.Body.rfind("success", 0) == 0) ++credited;
+      // Every copy is answered with the balance after one credit: a replay
+      // credits nothing and lets the client confirm its purchase.
+      if (reply.Body == "success1500") ++credited;
     });
   }
   for (auto& client : clients) client.join();
   EXPECT_EQ(errors.load(), 0);
-  EXPECT_EQ(credited.load(), 1);
+  EXPECT_EQ(credited.load(), 100);
   server.Stop();
   auto store = MakeStore(DbUrl());
   ASSERT_TRUE(store);

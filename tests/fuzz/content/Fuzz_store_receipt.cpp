@@ -24,13 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed) {
     // A well-formed receipt re-issued under the key is genuine, and parses
     // back to the same ids.
-    const auto issued = rask::protocol::IssueLocalStoreReceipt(parsed.Value().TransactionId,
-                                                               parsed.Value().ProductId, ReceiptKey);
+    const auto issued = rask::protocol::IssueLocalStoreReceipt(
+        parsed.Value().AccountId, parsed.Value().TransactionId, parsed.Value().ProductId, ReceiptKey);
     if (!issued) {
       __builtin_trap();
     }
     const auto genuine = validator.Validate(issued.Value());
-    if (!genuine || genuine.Value().TransactionId != parsed.Value().TransactionId ||
+    if (!genuine || genuine.Value().AccountId != parsed.Value().AccountId ||
+        genuine.Value().TransactionId != parsed.Value().TransactionId ||
         genuine.Value().ProductId != parsed.Value().ProductId) {
       __builtin_trap();
     }

@@ -28,6 +28,8 @@ class ServerUnderFuzz {
   static ServerUnderFuzz& Instance();
 
   ScriptRouter& Router() { return *server.router; }
+  Store& GetStore() { return *server.store; }
+  const std::filesystem::path& Folder() const { return folder; }
   // Moves the store's clock on by a second per request so that limits and
   // key lifetimes are exercised without waiting.
   void Tick() { now.fetch_add(1); }

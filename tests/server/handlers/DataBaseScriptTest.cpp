@@ -22,8 +22,8 @@ class DataBaseScript : public HandlerFixture {
     id = Register("hana", "pw");
   }
   std::string Receipt(const std::string& transaction, const std::string& product,
-                      const std::string& key = ReceiptKey) {
-    auto receipt = protocol::IssueLocalStoreReceipt(transaction, product, key);
+                      const std::string& key = ReceiptKey, std::int32_t buyer = 0) {
+    auto receipt = protocol::IssueLocalStoreReceipt(buyer != 0 ? buyer : id, transaction, product, key);
     EXPECT_TRUE(receipt);
     return receipt.ValueOr("");
   }
@@ -233,8 +233,11 @@ TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
   // The client claims 999999 coins; the catalogue says 1000.
   const auto first = BuyPack("rask.coins.1000", 999999, Receipt("tx-1", "rask.coins.1000"));
   EXPECT_EQ(first.Body, "success1500");
-  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")).Body.find("success"),
-            std::string::npos);
+  // A replay credits nothing and answers like the first time, so that a client
+  // that lost the first reply can still confirm the purchase.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")).Body, "success1500");
+  }
 
   struct Case {
     const char* what;
@@ -254,12 +257,22 @@ TEST_F(DataBaseScript, CoinPackIsCreditedFromTheCatalogueOnce) {
   EXPECT_EQ(Post("ke_DataBase", protocol::CoinPurchaseForm(id, id, "{]", Secret)).Status, 400);
   EXPECT_EQ(MustFind("hana").Coins, 1500);
 
-  // Another account cannot reuse the same purchase either.
+  // Another account cannot use hana's receipt, neither a credited one nor a
+  // new one, and a receipt issued to jo is no good to hana.
   const auto other = Register("jo", "pw");
-  const auto json =
-      protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, Receipt("tx-1", "rask.coins.1000")});
-  EXPECT_EQ(Post("ke_DataBase", protocol::CoinPurchaseForm(other, other, json, Secret)).Body.find("success"),
+  for (const char* transaction : {"tx-1", "tx-5"}) {
+    const auto json =
+        protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, Receipt(transaction, "rask.coins.1000")});
+    EXPECT_EQ(
+        Post("ke_DataBase", protocol::CoinPurchaseForm(other, other, json, Secret)).Body.find("success"),
+        std::string::npos)
+        << transaction;
+  }
+  EXPECT_EQ(BuyPack("rask.coins.1000", 1000, Receipt("tx-6", "rask.coins.1000", ReceiptKey, other))
+                .Body.find("success"),
             std::string::npos);
+  EXPECT_EQ(MustFind("hana").Coins, 1500);
+  EXPECT_EQ(MustFind("jo").Coins, 500);
 }
 
 TEST_F(DataBaseScript, CoinPacksAreRefusedWithoutAReceiptKey) {

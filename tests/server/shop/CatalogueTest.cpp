@@ -64,20 +64,30 @@ TEST(Catalogues, CamouflagePricesComeFromTheGlobalList) {
 }
 
 TEST(Receipts, LocalStoreReceiptsMustCarryTheKeysSignature) {
-  auto receipt = protocol::IssueLocalStoreReceipt("tx-1", "rask.coins.1000", "k");
+  auto receipt = protocol::IssueLocalStoreReceipt(42, "tx-1", "rask.coins.1000", "k");
   ASSERT_TRUE(receipt);
   const LocalStoreReceiptValidator validator("k");
   auto ok = validator.Validate(receipt.Value());
   ASSERT_TRUE(ok);
+  EXPECT_EQ(ok.Value().AccountId, 42);
   EXPECT_EQ(ok.Value().TransactionId, "tx-1");
   EXPECT_EQ(ok.Value().ProductId, "rask.coins.1000");
   EXPECT_FALSE(LocalStoreReceiptValidator("other").Validate(receipt.Value()));
   std::string tampered = receipt.Value();
   tampered.replace(tampered.find("1000"), 4, "9999");
   EXPECT_FALSE(validator.Validate(tampered));
-  EXPECT_FALSE(validator.Validate("local1:tx:p:" + std::string(64, '0')));
+  std::string otherAccount = receipt.Value();
+  otherAccount.replace(otherAccount.find(":42:"), 4, ":43:");
+  EXPECT_FALSE(validator.Validate(otherAccount)) << "the account is signed too";
+  EXPECT_FALSE(validator.Validate("local1:42:tx:p:" + std::string(64, '0')));
+  for (const char* account : {"0", "042", "-1", "2147483648", "x"}) {
+    EXPECT_FALSE(
+        protocol::ParseLocalStoreReceipt("local1:" + std::string(account) + ":tx:p:" + std::string(64, '0')))
+        << account;
+  }
   EXPECT_FALSE(validator.Validate(""));
-  EXPECT_FALSE(protocol::IssueLocalStoreReceipt("tx:1", "p", "k"));
+  EXPECT_FALSE(protocol::IssueLocalStoreReceipt(42, "tx:1", "p", "k"));
+  EXPECT_FALSE(protocol::IssueLocalStoreReceipt(0, "tx", "p", "k"));
   EXPECT_FALSE(NoStoreReceiptValidator().Validate(receipt.Value()));
 }
 

@@ -155,5 +155,51 @@ TEST_F(ServeCommandLineTest, HelpNamesTheOptions) {
   EXPECT_EQ(help.Out.find("--secret "), std::string::npos) << "refused options stay out of the help";
 }
 
+TEST_F(ServeCommandLineTest, AConfigFileSetsEveryOptionAndTheCommandLineWins) {
+  const auto file = folder / "serve.conf";
+  std::ofstream(file) << "# the sample's form\n"
+                         "listen = \"0.0.0.0:9000\"\n"
+                         "threads = 3\n"
+                         "secret-file = \""
+                      << secret
+                      << "\"\n"
+                         "allow-plain-http = true\n"
+                         "email-verification = \"never\"\n"
+                         "[serve]\n"
+                         "outbox = \"/var/lib/rask/outbox\"\n";
+  auto config = Serve({"--config", file.string(), "--threads", "5"}, Env({}));
+  ASSERT_TRUE(config) << config.ErrorText();
+  EXPECT_EQ(config.Value().Http.BindAddress, "0.0.0.0");
+  EXPECT_EQ(config.Value().Http.Port, 9000);
+  EXPECT_EQ(config.Value().Http.Threads, 5U) << "the command line wins";
+  EXPECT_EQ(config.Value().SecretFile, secret);
+  EXPECT_TRUE(config.Value().Http.AllowPlainHttpOnAnyAddress);
+  EXPECT_EQ(config.Value().Handlers.EmailVerification, server::HandlerSettings::Verification::Never);
+  EXPECT_EQ(config.Value().Mail.OutboxFolder, "/var/lib/rask/outbox")
+      << "a [serve] section holds options too";
+}
+
+TEST_F(ServeCommandLineTest, AConfigFileNamesItsMistakesButNeverASecret) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"secret = \"hunter2-value\"\n", "--secret: is not accepted"},
+           {"smtp-password = \"hunter2-value\"\n", "--smtp-password: is not accepted"},
+           {"secert-file = \"hunter2-value\"\n", "unknown setting \"secert-file\""},
+           {"config = \"hunter2-value\"\n", "unknown setting \"config\""},
+           {"threads = 0\n", "--threads"},
+       }) {
+    const auto file = folder / "bad.conf";
+    std::ofstream(file) << c.text;
+    auto config = Serve({"--config", file.string(), "--secret-file", secret}, Env({}));
+    ASSERT_FALSE(config) << c.text;
+    EXPECT_NE(config.ErrorText().find(c.shown), std::string::npos) << config.ErrorText();
+    EXPECT_EQ(config.ErrorText().find("hunter2"), std::string::npos) << config.ErrorText();
+  }
+  EXPECT_FALSE(Serve({"--config", (folder / "missing.conf").string()}, Env({})));
+}
+
 }  // namespace
 }  // namespace rask::serve

@@ -1,9 +1,15 @@
 #include "tools/rask/admin/AdminCommandLine.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 
+#include "server/app/SecretFile.h"
+#include "server/console/OperatorAccounts.h"
 #include "tools/rask/cli/CommandLine.h"
 #include "tools/rask/cli/SharedOptions.h"
 
@@ -18,6 +24,40 @@ server::AccountStatus RoleNamed(const std::string& role) {
   if (role == "admin") return server::AccountStatus::Admin;
   if (role == "moderator") return server::AccountStatus::Moderator;
   return server::AccountStatus::NormalUser;
+}
+
+// One line from standard input; on a terminal, asked for without echo.
+Result<std::string> ReadPassword(const char* prompt) {
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (terminal) {
+    std::fputs(prompt, stderr);
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fputs("\n", stderr);
+  }
+  if (!read) return MakeError(ErrorCode::Invalid, "no password given");
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// The new operator's password: from the file named, else standard input
+// (asked twice on a terminal). Never from the command line.
+Result<std::string> OperatorPassword(const std::filesystem::path& file) {
+  if (!file.empty()) return server::ReadSecretFile(file);
+  RASK_TRY_ASSIGN(auto password, ReadPassword("password: "));
+  if (isatty(STDIN_FILENO) != 0) {
+    RASK_TRY_ASSIGN(const auto again, ReadPassword("again: "));
+    if (again != password) return MakeError(ErrorCode::Invalid, "the two passwords differ");
+  }
+  return password;
 }
 
 }  // namespace
@@ -71,6 +111,24 @@ AdminCommandLine::AdminCommandLine(CLI::App& root) {
   AddOperation("show", "show an account", [this](server::Store& store) { return ShowAccount(store, name); })
       ->add_option("NAME", name, "the account")
       ->required();
+
+  CLI::App* operators = cli::AddCommand(*command, "operator", "the web console's operators");
+  operators->require_subcommand(1);
+  CLI::App* adding = cli::AddCommand(*operators, "add",
+                                     "add an operator; the password is read from "
+                                     "--password-file, else standard input");
+  operations.emplace_back(adding, [this](server::Store& store) -> Result<std::string> {
+    RASK_TRY_ASSIGN(const auto password, OperatorPassword(operatorPasswordFile));
+    const server::PasswordHasher hasher;
+    server::console::OperatorAccounts accounts(store, hasher, {});
+    RASK_TRY(accounts.Add(operatorName, password));
+    return "operator " + operatorName + " added\n";
+  });
+  adding->add_option("NAME", operatorName, "the operator's name (A-Z a-z 0-9 . _ -)")->required();
+  adding->add_option("--password-file", operatorPasswordFile, "file whose first line is the password")
+      ->type_name("FILE")
+      ->check(cli::ExistingFile());
+  cli::RefuseSecretOption(*adding, "--password", "--password-file FILE or standard input");
 
   CLI::App* roles = AddOperation("set-role", "set an account's role", [this](server::Store& store) {
     return SetRole(store, name, RoleNamed(role));

@@ -1,9 +1,10 @@
 #pragma once
 // `rask admin` on the command line: one sub-command per operation on the
 // servers' store (bans, support tickets, the user limit, the game version,
-// accounts and their roles).
+// accounts and their roles, the operators of the web console).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ class AdminCommandLine {
   std::int32_t userLimit = 0;
   std::string gameVersion;
   std::string role;
+  std::string operatorName;
+  std::filesystem::path operatorPasswordFile;
 };
 
 }  // namespace rask::admin

@@ -62,6 +62,46 @@ Outcome ParseFailure(const CLI::App& root, const CLI::ParseError& error) {
   return UsageError(command, error.what());
 }
 
+constexpr const char* kConfigOption = "--config";
+
+// Throws CLI11's errors, as a bad command line would.
+void ApplyConfigFile(CLI::App& command, const std::string& file) {
+  CLI::ConfigTOML format;
+  const std::vector<CLI::ConfigItem> items = format.from_file(file);
+  for (const CLI::ConfigItem& item : items) {
+    // Section marks; a section named after the command ("[serve]") holds its settings too.
+    if (item.name == "++" || item.name == "--") continue;
+    const bool ownSection =
+        item.parents.empty() || (item.parents.size() == 1 && item.parents[0] == command.get_name());
+    CLI::Option* option = ownSection ? command.get_option_no_throw("--" + item.name) : nullptr;
+    if (option == nullptr || item.name == std::string(kConfigOption).substr(2) ||
+        !option->get_configurable()) {
+      throw CLI::ConfigError(file + ": unknown setting \"" + item.fullname() + "\"",
+                             CLI::ExitCodes::ConfigError);
+    }
+    if (option->count() > 0) continue;  // the command line wins
+    if (option->get_expected_min() == 0) {
+      option->add_result(option->get_flag_value(item.name, format.to_flag(item)));
+    } else {
+      option->add_result(item.inputs);
+    }
+    option->run_callback();
+  }
+}
+
+// The config file of the deepest command that was given one.
+void ApplyConfigFiles(CLI::App& root) {
+  for (CLI::App* command = &root;;) {
+    if (const CLI::Option* option = command->get_option_no_throw(kConfigOption);
+        option && option->count() > 0) {
+      ApplyConfigFile(*command, option->as<std::string>());
+    }
+    auto chosen = command->get_subcommands();
+    if (chosen.empty()) return;
+    command = chosen.front();
+  }
+}
+
 std::shared_ptr<CLI::Formatter> SharedFormatter() {
   auto formatter = std::make_shared<CLI::Formatter>();
   formatter->column_width(34);
@@ -123,6 +163,16 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
+CLI::Option* AddConfigFileOption(CLI::App& command, std::string& file) {
+  return command
+      .add_option(kConfigOption, file,
+                  "read options from this TOML or INI file (name = value); the "
+                  "command line wins over it")
+      ->type_name("FILE")
+      ->check(CLI::Validator(CLI::ExistingFile).description(""))
+      ->configurable(false);
+}
+
 std::string CommandPath(const CLI::App& command) {
   std::string path = command.get_name();
   for (const CLI::App* above = command.get_parent(); above != nullptr; above = above->get_parent()) {
@@ -145,6 +195,7 @@ Outcome Parse(CLI::App& root, const std::vector<std::string>& args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     root.parse(reversed);
+    ApplyConfigFiles(root);
     return {};
   } catch (const CLI::CallForHelp&) {
     return {false, 0, root.help(), ""};

@@ -16,7 +16,8 @@
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace rask::cli {
 
@@ -60,6 +61,14 @@ Outcome Parse(CLI::App& root, const std::vector<std::string>& args);
 // An error found after parsing (a missing secret, no content folder): code 2,
 // "<command path>: <text>", then the command's usage.
 Outcome UsageError(const CLI::App& command, const std::string& text);
+
+// Adds --config FILE to the command. After parsing, Parse reads the file
+// (TOML or INI: one `name = value` per option, its long name without the
+// dashes) and gives each option it names that value, unless the command line
+// or the option's environment variable gave one. A name the command does not
+// know ends the run naming the setting only (its value may be a secret put
+// there by mistake); a value its option refuses ends it as on the command line.
+CLI::Option* AddConfigFileOption(CLI::App& command, std::string& file);
 
 // "rask admin ban": the command with the commands above it.
 std::string CommandPath(const CLI::App& command);

@@ -1,6 +1,7 @@
 #include "tools/rask/cli/ContentFolder.h"
 
 #include <system_error>
+#include <vector>
 
 namespace rask::cli {
 
@@ -50,6 +51,27 @@ Result<std::filesystem::path> FindContentFolder(const ContentSearch& search) {
 
 Result<std::filesystem::path> FindContentFolder() {
   return FindContentFolder(ThisProgramsSearch(std::nullopt, ProcessEnvironment()));
+}
+
+Result<std::filesystem::path> FindConsoleFolder(const std::optional<std::filesystem::path>& given) {
+  std::error_code error;
+  const auto holds = [&](const std::filesystem::path& folder) {
+    return std::filesystem::is_regular_file(folder / "console.css", error);
+  };
+  if (given) {
+    if (holds(*given)) return *given;
+    return MakeError(ErrorCode::NotFound, "--console-files " + given->string() + " holds no console.css");
+  }
+  std::vector<std::filesystem::path> candidates;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error)
+    candidates.push_back((program.parent_path() / ".." / "share" / "rask" / "console").lexically_normal());
+  candidates.emplace_back(RASK_SOURCE_DIR "/server/console/www");
+  for (const auto& folder : candidates) {
+    if (holds(folder)) return folder;
+  }
+  return MakeError(ErrorCode::NotFound,
+                   "cannot find the console's files (console.css): give --console-files DIR");
 }
 
 }  // namespace rask::cli

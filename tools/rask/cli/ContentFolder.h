@@ -34,4 +34,9 @@ Result<std::filesystem::path> FindContentFolder(const ContentSearch& search);
 // environment.
 Result<std::filesystem::path> FindContentFolder();
 
+// The operator console's files (its style sheet and script): the folder
+// given, else share/rask/console beside the installed program, else the
+// source tree's server/console/www.
+Result<std::filesystem::path> FindConsoleFolder(const std::optional<std::filesystem::path>& given);
+
 }  // namespace rask::cli

@@ -48,11 +48,13 @@ void TempFolder::Remove() {
 Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesystem::path& contentFolder,
                                                               const std::string& secretKey,
                                                               const std::filesystem::path& folder,
-                                                              std::string socialTokenKey) {
-  if (socialTokenKey.empty()) {
+                                                              std::string socialTokenKey,
+                                                              std::string receiptKey) {
+  for (std::string* key : {&socialTokenKey, &receiptKey}) {
+    if (!key->empty()) continue;
     auto random = crypto::RandomBytes(32);
     if (!random) return MakeError(random.Err().Code, "embedded server: " + random.ErrorText());
-    socialTokenKey = crypto::ToHex(random.Value());
+    *key = crypto::ToHex(random.Value());
   }
   server::ServerConfig config;
   config.Http.Port = 0;
@@ -62,6 +64,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // the environment that child processes inherit.
   config.Handlers.SecretKey = secretKey;
   config.SocialTokenKey = socialTokenKey;
+  config.ReceiptKey = receiptKey;
   config.MetricsListen = "off";
   config.AccessLogPath = "off";
   config.Mail.OutboxFolder = folder / "outbox";
@@ -71,9 +74,9 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   // real caller would stop the demo's wrong-password players.
   config.Limits.FailuresPerAddress = 100000000;
   config.Handlers.RegistrationsPerAddressPerHour = 100000000;  // every demo player is on loopback
-  // Enough for one clan at the default price, so the demo's end of a match
-  // has a clan to score for.
-  config.StartingCoins = 2000;
+  // Enough for the shop's cheapest weapon, a camouflage and one clan at the
+  // default price, so the demo's end of a match has a clan to score for.
+  config.StartingCoins = 4000;
   // A throw-away database: a cheaper hash keeps thousands of sign-ins quick.
   config.Argon2.MemoryKiB = 1024;
   config.Argon2.Iterations = 1;
@@ -82,6 +85,7 @@ Result<std::unique_ptr<EmbeddedServer>> EmbeddedServer::Start(const std::filesys
   std::unique_ptr<EmbeddedServer> embedded(new EmbeddedServer());
   embedded->server = std::move(started).Value();
   embedded->socialTokenKey = std::move(socialTokenKey);
+  embedded->receiptKey = std::move(receiptKey);
   return embedded;
 }
 

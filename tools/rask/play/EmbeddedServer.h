@@ -37,12 +37,13 @@ class EmbeddedServer {
  public:
   // Starts the server on the game data of contentFolder with the shared
   // secret. The database and the e-mail outbox go into `folder`. It checks
-  // Facebook tokens signed with socialTokenKey, or with a key of its own
-  // when that is empty.
+  // Facebook tokens signed with socialTokenKey and local app-store receipts
+  // signed with receiptKey, or with keys of its own when they are empty.
   static Result<std::unique_ptr<EmbeddedServer>> Start(const std::filesystem::path& contentFolder,
                                                        const std::string& secretKey,
                                                        const std::filesystem::path& folder,
-                                                       std::string socialTokenKey = {});
+                                                       std::string socialTokenKey = {},
+                                                       std::string receiptKey = {});
   ~EmbeddedServer();
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
@@ -53,6 +54,9 @@ class EmbeddedServer {
   // The key of the Facebook tokens it takes, for the players' local
   // Facebook (never logged).
   const std::string& SocialTokenKey() const { return socialTokenKey; }
+  // The key of the app-store receipts it credits, for the players' local
+  // app store (never logged).
+  const std::string& ReceiptKey() const { return receiptKey; }
   // Stops listening and finishes the requests in flight; idempotent.
   void Stop();
 
@@ -60,6 +64,7 @@ class EmbeddedServer {
   EmbeddedServer() = default;
   std::unique_ptr<server::GameServer> server;
   std::string socialTokenKey;
+  std::string receiptKey;
 };
 
 }  // namespace rask::play

@@ -53,6 +53,8 @@ void PlayMetrics::RecordFlow(const std::string& flow, bool completed) {
 
 void PlayMetrics::RecordSkippedFlow(const std::string& flow) { ++flows[flow].Skipped; }
 
+void PlayMetrics::Tally(const std::string& what) { ++tallies[what]; }
+
 std::size_t PlayMetrics::ErrorCount(ErrorKind kind) const {
   std::size_t total = 0;
   for (const auto& [key, count] : errors) {

@@ -59,6 +59,8 @@ class PlayMetrics {
   void RecordError(ErrorKind kind, const std::string& script, const std::string& detail);
   void RecordFlow(const std::string& flow, bool completed);
   void RecordSkippedFlow(const std::string& flow);
+  // One more of something the players did ("purchases", "coin packs credited").
+  void Tally(const std::string& what);
   // A scripted press on a button of a canvas that reports its presses to
   // analytics: each should be one analytics event.
   void RecordInstrumentedPress() { ++instrumentedPresses; }
@@ -67,6 +69,7 @@ class PlayMetrics {
   const std::map<std::string, ScriptMetrics>& Scripts() const { return scripts; }
   const std::map<ErrorKey, std::size_t>& Errors() const { return errors; }
   const std::map<std::string, FlowCounts>& Flows() const { return flows; }
+  const std::map<std::string, std::size_t>& Tallies() const { return tallies; }
   std::size_t ErrorCount(ErrorKind kind) const;
   std::size_t TotalRequests() const;
   std::size_t FlowsCompleted() const;
@@ -76,6 +79,7 @@ class PlayMetrics {
   std::map<std::string, ScriptMetrics> scripts;
   std::map<ErrorKey, std::size_t> errors;
   std::map<std::string, FlowCounts> flows;
+  std::map<std::string, std::size_t> tallies;
   std::size_t instrumentedPresses = 0;
 };
 

@@ -64,6 +64,11 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
       c, values.SocialTokenKeyFile,
       "file whose first line is the key of the Facebook tokens the server checks "
       "(else RASK_SOCIAL_TOKEN_KEY; for --server, whose Facebook players need it)");
+  c.add_option("--receipt-key-file", values.ReceiptKeyFile,
+               "file whose first line is the key of the local app store's receipts the server credits "
+               "(else RASK_RECEIPT_KEY; for --server, whose coin-pack players need it)")
+      ->type_name("FILE")
+      ->check(cli::ExistingFile());
   cli::AddContentDirOption(c, contentDir);
   c.add_option("--seed", values.Seed, "makes the players' choices reproducible (default 1)")
       ->type_name("S")
@@ -75,6 +80,11 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   c.add_option("--json", values.JsonPath, "the summary, machine-readable")
       ->type_name("FILE")
       ->check(FileName());
+  c.add_option("--report", values.ReportPath,
+               "the run as one self-contained HTML page: flows, requests and latency per script, errors, "
+               "the transcript")
+      ->type_name("FILE.html")
+      ->check(FileName());
   c.add_option("--analytics", values.AnalyticsPath, "every player's analytics events, one JSON line each")
       ->type_name("FILE")
       ->check(FileName());
@@ -82,13 +92,15 @@ PlayCommandLine::PlayCommandLine(CLI::App& root) {
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--social-token-key", "--social-token-key-file FILE or RASK_SOCIAL_TOKEN_KEY");
+  cli::RefuseSecretOption(c, "--receipt-key", "--receipt-key-file FILE or RASK_RECEIPT_KEY");
   c.footer(
       "Runs headless game clients side by side, each its own game process with its own stored settings,\n"
       "through the real scenes and buttons, over HTTP against a game server. Ends with a summary; the exit\n"
       "status is 0 only when every player finished every flow with no unexpected reply.\n\n"
       "Environment: RASK_SECRET_KEY (the shared secret), RASK_SOCIAL_SIGNUP_PASSWORD (the password of\n"
       "the Facebook players' game accounts; else one made for the run), RASK_SOCIAL_TOKEN_KEY (the key of\n"
-      "their Facebook tokens), RASK_CONTENT_DIR (the game data).");
+      "their Facebook tokens), RASK_RECEIPT_KEY (the key of the local app store's receipts),\n"
+      "RASK_CONTENT_DIR (the game data).");
 }
 
 bool PlayCommandLine::Chosen() const { return command->parsed(); }
@@ -108,6 +120,13 @@ Result<PlayOptions> PlayCommandLine::Options(const cli::EnvironmentReader& envir
     options.SocialTokenKey = std::move(key).Value();
   } else {
     options.SocialTokenKey = cli::Variable(environment, "RASK_SOCIAL_TOKEN_KEY");
+  }
+  if (!options.ReceiptKeyFile.empty()) {
+    auto key = server::ReadSecretFile(options.ReceiptKeyFile);
+    if (!key) return MakeError(ErrorCode::Invalid, "--receipt-key-file: " + key.ErrorText());
+    options.ReceiptKey = std::move(key).Value();
+  } else {
+    options.ReceiptKey = cli::Variable(environment, "RASK_RECEIPT_KEY");
   }
   if (!options.ServerUrl.empty() && options.SecretKey.empty()) {
     return MakeError(

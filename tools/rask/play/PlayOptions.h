@@ -34,9 +34,13 @@ struct PlayOptions {
   // own gets tokens it cannot check. Never logged.
   std::filesystem::path SocialTokenKeyFile;
   std::string SocialTokenKey;
+  // The key of the local app store's receipts (rask serve --receipt-key-file).
+  std::filesystem::path ReceiptKeyFile;
+  std::string ReceiptKey;
   std::uint64_t Seed = 1;
   std::string TranscriptPath;
   std::string JsonPath;
+  std::string ReportPath;  // the run as one HTML page
   // Where every player's analytics events go, one JSON line each; empty: kept
   // in memory and only counted.
   std::string AnalyticsPath;

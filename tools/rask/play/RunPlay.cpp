@@ -13,8 +13,10 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/LocalAnalyticsSdk.h"
+#include "tools/rask/play/AppStores.h"
 #include "tools/rask/play/EmbeddedServer.h"
 #include "tools/rask/play/FacebookTokens.h"
+#include "tools/rask/play/HtmlReport.h"
 #include "tools/rask/play/PlayOptions.h"
 #include "tools/rask/play/PlayRunner.h"
 #include "tools/rask/play/Progress.h"
@@ -79,6 +81,7 @@ int RunPlay(const PlayOptions& options) {
 
   std::unique_ptr<EmbeddedServer> embedded;
   std::string socialTokenKey = options.SocialTokenKey;
+  std::string receiptKey = options.ReceiptKey;
   if (options.ServerUrl.empty()) {
     std::string secret = options.SecretKey;
     if (secret.empty()) {
@@ -86,11 +89,12 @@ int RunPlay(const PlayOptions& options) {
       if (!generated) return Fail("cannot make a secret for the embedded server: " + generated.ErrorText());
       secret = std::move(generated).Value();
     }
-    auto started =
-        EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path(), socialTokenKey);
+    auto started = EmbeddedServer::Start(options.ContentFolder, secret, folder.Value().Path(), socialTokenKey,
+                                         receiptKey);
     if (!started) return Fail(started.ErrorText());
     embedded = std::move(started).Value();
     socialTokenKey = embedded->SocialTokenKey();
+    receiptKey = embedded->ReceiptKey();
     config.HostPath = embedded->HostPath();
     config.SecretKey = std::move(secret);
     config.EmbeddedServer = true;
@@ -123,6 +127,9 @@ int RunPlay(const PlayOptions& options) {
   }
   config.Plan = MakePlanner(std::move(catalog), options.Seed);
   if (!socialTokenKey.empty()) config.Plan = WithFacebookTokens(std::move(config.Plan), socialTokenKey);
+  if (!receiptKey.empty()) {
+    config.Plan = WithAppStore(std::move(config.Plan), receiptKey, CoinPackProducts(config.ContentFolder));
+  }
   config.StatusLinePaths = StatusLinePaths();
   config.PanelPaths = PanelPaths();
 
@@ -148,8 +155,14 @@ int RunPlay(const PlayOptions& options) {
     json.open(options.JsonPath, std::ios::out | std::ios::trunc);
     if (!json) return Fail("cannot write the summary " + options.JsonPath);
   }
+  std::ofstream report;
+  if (!options.ReportPath.empty()) {
+    report.open(options.ReportPath, std::ios::out | std::ios::trunc);
+    if (!report) return Fail("cannot write the report " + options.ReportPath);
+  }
   TranscriptWriter transcript;
-  if (!options.TranscriptPath.empty()) {
+  if (!options.TranscriptPath.empty() || report.is_open()) {
+    // The report shows the transcript too: kept in memory when no file is named.
     if (auto opened = transcript.Open(options.TranscriptPath); !opened) return Fail(opened.ErrorText());
     config.Transcript = &transcript;
   }
@@ -174,6 +187,11 @@ int RunPlay(const PlayOptions& options) {
     json << SummaryJson(outcome.Summary, outcome.Metrics).dump(2) << '\n';
     json.close();
     if (!json) std::fprintf(stderr, "rask play: cannot write the summary %s\n", options.JsonPath.c_str());
+  }
+  if (report.is_open()) {
+    report << HtmlReport(SummaryJson(outcome.Summary, outcome.Metrics), transcript.Entries());
+    report.close();
+    if (!report) std::fprintf(stderr, "rask play: cannot write the report %s\n", options.ReportPath.c_str());
   }
   if (!options.Quiet) std::fputs(SummaryTable(outcome.Summary, outcome.Metrics).c_str(), stdout);
   if (!outcome.Summary.Fatal.empty()) {

@@ -84,6 +84,9 @@ nlohmann::json SummaryJson(const RunSummary& summary, const PlayMetrics& metrics
   doc["flows"] = flows;
   doc["flowsCompleted"] = metrics.FlowsCompleted();
   doc["flowsNotCompleted"] = metrics.FlowsNotCompleted();
+  nlohmann::json tallies = nlohmann::json::object();
+  for (const auto& [what, count] : metrics.Tallies()) tallies[what] = count;
+  doc["tallies"] = tallies;
 
   nlohmann::json scripts = nlohmann::json::object();
   for (const auto& [name, script] : metrics.Scripts()) {
@@ -142,6 +145,9 @@ std::string SummaryTable(const RunSummary& summary, const PlayMetrics& metrics) 
   for (const auto& [name, counts] : metrics.Flows()) {
     out += Printf("%-28s %10zu %10zu %10zu\n", name.c_str(), counts.Completed, counts.Failed, counts.Skipped);
   }
+
+  if (!metrics.Tallies().empty()) out += "\n";
+  for (const auto& [what, count] : metrics.Tallies()) out += Printf("%-28s %10zu\n", what.c_str(), count);
 
   out +=
       Printf("\n%-20s %9s %9s %9s %9s %9s\n", "script", "requests", "p50 ms", "p95 ms", "p99 ms", "max ms");

@@ -28,6 +28,7 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   command = cli::AddCommand(root, "serve", "run the game's web server");
   CLI::App& c = *command;
   server::ServerConfig& o = config;
+  cli::AddConfigFileOption(c, configFile);
   c.add_option("--listen", listen,
                "where to listen (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks a free one)")
       ->type_name("ADDR:PORT")
@@ -149,13 +150,35 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   c.add_option("--argon2-iterations", o.Argon2.Iterations, "password hashing passes (default 2: OWASP)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 100));
+  c.add_option("--console", console.Listen,
+               "the operator console's address, loopback only (default off; e.g. 127.0.0.1:8081)")
+      ->type_name("ADDR:PORT|off")
+      ->check(ListenAddress(true));
+  c.add_option("--console-audit-log", console.AuditLogPath,
+               "where the console writes who changed what (default console-audit.log; - standard error)")
+      ->type_name("FILE|-");
+  c.add_option("--console-files", consoleFiles,
+               "the console's style sheet and script (default share/rask/console beside the program)")
+      ->type_name("DIR");
+  c.add_option("--console-chart-js", console.ChartLibrary,
+               "the chart library (default " + console.ChartLibrary.string() + ", package libjs-chart.js)")
+      ->type_name("FILE");
+  c.add_option("--console-session-minutes", consoleSessionMinutes,
+               "a console session ends after this long unused (default 30)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 24 * 60));
+  c.add_option("--console-lockout", console.LockoutFailures,
+               "failed console sign-ins of one operator in 15 minutes that lock it (default 5)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(1, 1000));
   cli::RefuseSecretOption(c, "--secret", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--secret-key", "--secret-file FILE or RASK_SECRET_KEY");
   cli::RefuseSecretOption(c, "--receipt-key", "--receipt-key-file FILE or RASK_RECEIPT_KEY");
   cli::RefuseSecretOption(c, "--social-token-key", "--social-token-key-file FILE or RASK_SOCIAL_TOKEN_KEY");
   cli::RefuseSecretOption(c, "--smtp-password", "--smtp-password-file FILE or RASK_SMTP_PASSWORD");
   c.footer(
-      "Serves the account and data scripts under the host path, and GET /php/custom_UserLimit.php.\n\n"
+      "Serves the account and data scripts under the host path, and GET /php/custom_UserLimit.php;\n"
+      "with --console, the operator console (operators: `rask admin operator add NAME`).\n\n"
       "Environment: RASK_SECRET_KEY, RASK_RECEIPT_KEY, RASK_SOCIAL_TOKEN_KEY and RASK_SMTP_PASSWORD when\n"
       "no file is named; RASK_DB_URL (the store); RASK_CONTENT_DIR (the game data).");
 }
@@ -195,7 +218,20 @@ Result<server::ServerConfig> ServeCommandLine::Config(const cli::EnvironmentRead
 int ServeCommandLine::Run(const cli::EnvironmentReader& environment) const {
   auto serverConfig = Config(environment);
   if (!serverConfig) return cli::Leave(cli::UsageError(*command, serverConfig.ErrorText()));
-  return RunServe(std::move(serverConfig).Value());
+  auto consoleSettings = Console();
+  if (!consoleSettings) return cli::Leave(cli::UsageError(*command, consoleSettings.ErrorText()));
+  return RunServe(std::move(serverConfig).Value(), std::move(consoleSettings).Value());
+}
+
+Result<server::console::ConsoleSettings> ServeCommandLine::Console() const {
+  server::console::ConsoleSettings result = console;
+  result.SessionIdleSeconds = consoleSessionMinutes * 60;
+  result.Argon2 = config.Argon2;
+  if (result.Listen == "off") return result;
+  auto files = cli::FindConsoleFolder(consoleFiles);
+  if (!files) return files.Err();
+  result.FilesFolder = std::move(files).Value();
+  return result;
 }
 
 }  // namespace rask::serve

@@ -47,7 +47,12 @@ void MainPath(PlayerScript& script, int index, const PlayerAccount& account, con
     return;
   }
   script.Add(ProfileNickFlow(account));
-  if (features.Shop) script.Add(ShopBrowseFlow());
+  if (features.Shop) {
+    script.Add(ShopBrowseFlow());
+    script.Add(ShopNoCoinsFlow());
+    script.Add(ShopBuyFlow(account.NewNickName));
+    script.Add(CoinPackFlow());
+  }
   if (features.Match) {
     // Dressed in the lobby, seen in the match, where the scope is tried.
     script.Add(CustomizeFlow());
@@ -149,6 +154,7 @@ Planner MakePlanner(CatalogOptions options, std::uint64_t seed) {
       case PlayerPath::Guest:
         script.Add(StartupFlow());
         script.Add(GuestFlow());
+        if (options.Features.Shop) script.Add(ShopGuestFlow());
         break;
       case PlayerPath::WrongPassword:
         script.Add(StartupFlow());

@@ -77,6 +77,18 @@ inline constexpr double MatchGameSeconds = 6.0;
 // "shop-browse": the lobby's shop lists the catalogue, a category is chosen,
 // a listed item previewed, the inventory shown, and the shop closed.
 Flow ShopBrowseFlow();
+// "shop-buy": the cheapest affordable weapon not owned is bought; after the
+// game is started again and signs in as nickName, it is owned and the coins
+// are lower.
+Flow ShopBuyFlow(const std::string& nickName);
+// "shop-no-coins": a weapon above the coins shows the shortfall, and the
+// coin-pack offer enlarges the pack that covers it.
+Flow ShopNoCoinsFlow();
+// "coin-pack": a pack bought through the local app store is credited and
+// announced; then a weapon that was too dear before is bought.
+Flow CoinPackFlow();
+// "shop-guest": a guest's Buy is refused and nothing is sent.
+Flow ShopGuestFlow();
 // "match": Play in the lobby, a few kills and deaths over matchSeconds of game
 // time, the end of the match, and back in the lobby once its saves are done.
 Flow MatchFlow(int kills, int deaths, double matchSeconds = MatchGameSeconds);

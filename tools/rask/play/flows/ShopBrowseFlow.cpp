@@ -1,13 +1,15 @@
 // "shop-browse": the lobby's shop lists the whole catalogue (shuffled), the
-// player picks the first category, previews a listed item (upper-cased name,
+// player picks the first category, points at a listed item to preview it (upper-cased name,
 // class label, "PRICE n Coins", the four bars), looks at the inventory and
 // closes the shop.
 
 #include <string>
 
 #include "game/lobby/ShopWindow.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/ui/TextCase.h"
 #include "platform/engine/ui/UIDriver.h"
+#include "platform/engine/ui/UIFactory.h"
 #include "platform/framework/shop/ke_ShopItemRow.h"
 #include "shop/ke_ShopManager.h"
 #include "tools/rask/play/PlayerSession.h"
@@ -30,7 +32,7 @@ StepResult NoteListing(PlayerSession& player, const char* what) {
 
 Flow ShopBrowseFlow() {
   Flow flow("shop-browse");
-  shop::Open(flow);
+  shop::Open(shop::Into(flow));
   flow.Then(Do("read the catalogue (ALL)", [](PlayerSession& player) {
     const ke_ShopManager* window = shop::Window();
     if (window == nullptr || window->catDropDown.Get() == nullptr) return StepResult::Fail("no shop window");
@@ -59,9 +61,13 @@ Flow ShopBrowseFlow() {
     const ke_ShopItemRow* row = rows[pick];
     const std::string name = row->Content().Name;
     const std::int32_t price = row->Content().Price;
-    if (!engine::ui::Click(row->GetGameObject(), player.Config().FrameSeconds)) {
-      return StepResult::Fail("the row has no layout rectangle to press");
-    }
+    // The pointer goes over the row (no press: a press there would also
+    // reach the lobby's buttons under the shop window).
+    const auto* rect = engine::ui::GetRect(row->GetGameObject());
+    if (rect == nullptr) return StepResult::Fail("the row has no layout rectangle to point at");
+    player.Note("action", "point at " + name);
+    player.Engine().GetInput().SetMousePosition(engine::ui::ScreenCenter(*rect));
+    player.Engine().Step(player.Config().FrameSeconds);
     const std::string preview = shop::DescribePreview(*window);
     player.Note("shop", "preview: " + preview);
     const auto* shown = window->PreviewNameText.Get();
@@ -85,7 +91,7 @@ Flow ShopBrowseFlow() {
     }
     return NoteListing(player, "inventory");
   }));
-  shop::Close(flow);
+  shop::Close(shop::Into(flow));
   return flow;
 }
 
