@@ -48,7 +48,7 @@ class Seeded {
     return record ? record.Value().ID : 0;
   }
   void CreditPack(std::int32_t id, const std::string& transaction) {
-    auto receipt = protocol::IssueLocalStoreReceipt(transaction, "rask.coins.5000", CampaignReceiptKey);
+    auto receipt = protocol::IssueLocalStoreReceipt(id, transaction, "rask.coins.5000", CampaignReceiptKey);
     const auto data = protocol::FormatCoinPurchaseData({"rask.coins.5000", 5000, receipt.Value()});
     EXPECT_TRUE(protocol::HasToken(
         server.Post("ke_DataBase", protocol::CoinPurchaseForm(id, id, data, CampaignSecret)).Body,
@@ -125,7 +125,8 @@ TEST(BadInputCatalogue, EveryCaseIsRefusedClearlyAndLeavesTheStoreAsItWas) {
   fresh.Password = "pw-c_fresh-catalogue";
   fresh.Email = "fresh@example.test";
   fresh.EmailVerification = 1;
-  auto receipt = protocol::IssueLocalStoreReceipt("catalogue-pack", "rask.coins.1000", CampaignReceiptKey);
+  auto receipt =
+      protocol::IssueLocalStoreReceipt(pack, "catalogue-pack", "rask.coins.1000", CampaignReceiptKey);
   const auto packData = protocol::FormatCoinPurchaseData({"rask.coins.1000", 1000, receipt.Value()});
   Form clanCreate = protocol::ClanForm(protocol::ClanType::Create, secret);
   clanCreate.Add(pf::Id, shop)

@@ -159,7 +159,8 @@ PlayerLoad::Outcome PlayerLoad::SendOne(const CampaignServer& server, std::mt199
     case 5: {
       next.Coins += CoinPackCoins;
       next.Receipts += 1;
-      auto receipt = protocol::IssueLocalStoreReceipt(name + "-" + serialText, CoinPack, CampaignReceiptKey);
+      auto receipt =
+          protocol::IssueLocalStoreReceipt(id, name + "-" + serialText, CoinPack, CampaignReceiptKey);
       const std::string data = protocol::FormatCoinPurchaseData(
           {CoinPack, static_cast<std::int32_t>(CoinPackCoins), receipt.Value()});
       form = protocol::CoinPurchaseForm(id, id, data, CampaignSecret);
