@@ -8,6 +8,8 @@
 # stays as it is. Files under tests/fuzz/<area>/regressions/<name>/ are
 # replayed as part of the corpus. Fails on any crash, leak, hang or sanitizer
 # report; the failing inputs are kept in <build>/fuzz-artifacts/.
+# The table ends with each target's coverage (libFuzzer's "cov", edges
+# reached) and corpus size; RASK_FUZZ_LOG_DIR keeps every run's log there.
 # Arguments name targets (e.g. "form_decode"); none runs them all.
 # --build-only configures and builds without running.
 set -euo pipefail
@@ -75,16 +77,22 @@ for name in "${names[@]}"; do printf '%s %s\n' "$name" "${area_of[$name]}"; done
   xargs -P "$jobs" -L 1 bash -c 'run_one "$1" "$2"' _
 
 failed=0
-printf '%-20s %10s %10s %8s\n' target runs execs/s result
+printf '%-20s %10s %10s %8s %8s %8s\n' target runs execs/s cov corpus result
 for name in "${names[@]}"; do
   log="$work/logs/$name.log"
   rc=$(cat "$work/logs/$name.rc")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
+  units=$(grep -oE 'corp: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   result=ok
   if [[ $rc != 0 ]]; then result="FAILED($rc)"; failed=1; fi
-  printf '%-20s %10s %10s %8s\n' "$name" "${runs:-?}" "${speed:-?}" "$result"
+  printf '%-20s %10s %10s %8s %8s %8s\n' "$name" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${units:-?}" "$result"
 done
+if [[ -n ${RASK_FUZZ_LOG_DIR:-} ]]; then
+  mkdir -p "$RASK_FUZZ_LOG_DIR"
+  cp -R "$work/logs/." "$RASK_FUZZ_LOG_DIR/"
+fi
 if ((failed)); then
   mkdir -p "$build_dir/fuzz-artifacts"
   cp -R "$work/artifacts/." "$work/logs/." "$build_dir/fuzz-artifacts/" 2>/dev/null || true

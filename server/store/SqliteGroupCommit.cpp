@@ -1,11 +1,14 @@
 #include "server/store/SqliteGroupCommit.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
 namespace rask::server::sql {
 namespace {
 constexpr int kMaxBeginAttempts = 8;
+// A "busy" that comes sooner than this came without waiting for the lock.
+constexpr auto kImmediateBusy = std::chrono::milliseconds(50);
 // The group commit whose Gather runs on this thread, if any.
 thread_local SqliteGroupCommit* gathering = nullptr;
 }  // namespace
@@ -96,8 +99,13 @@ Status SqliteGroupCommit::Begin() {
   // The busy time-out already waits for other processes; a few more tries
   // cover SQLite answering "busy" at once when a lock cannot be waited for.
   for (int attempt = 0; attempt < kMaxBeginAttempts; ++attempt) {
+    const auto started = std::chrono::steady_clock::now();
     begun = writer->Plain("BEGIN IMMEDIATE");
     if (begun || writer->LastFailure() != Failure::Retryable) break;
+    // Busy after the busy time-out waited in full: another process holds
+    // the lock, and trying again would keep the players' requests hanging
+    // for several time-outs instead of answering them with the error.
+    if (std::chrono::steady_clock::now() - started >= kImmediateBusy) break;
   }
   return begun;
 }

@@ -89,13 +89,16 @@ void PostgresServer::Start() {
   }
   const auto data = folder.Path() / "data";
   const auto log = folder.Path() / "server.log";
-  const pid_t init = Spawn({bin + "/initdb", "-D", data.string(), "-U", "postgres", "-A", "trust", "-E",
-                            "UTF8", "--locale=C", "--no-sync"},
-                           log, user);
   int status = 0;
-  if (init < 0 || waitpid(init, &status, 0) != init || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    why = "initdb failed: " + Tail(log);
-    return;
+  // A restart finds the data of the first start.
+  if (!std::filesystem::exists(data / "PG_VERSION")) {
+    const pid_t init = Spawn({bin + "/initdb", "-D", data.string(), "-U", "postgres", "-A", "trust", "-E",
+                              "UTF8", "--locale=C", "--no-sync"},
+                             log, user);
+    if (init < 0 || waitpid(init, &status, 0) != init || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      why = "initdb failed: " + Tail(log);
+      return;
+    }
   }
   // Durability of the test server itself is not under test: skip its fsyncs.
   pid = Spawn({bin + "/postgres", "-D", data.string(), "-k", folder.Path().string(), "-p", "5432", "-c",
@@ -121,6 +124,12 @@ void PostgresServer::Start() {
   }
   why = "postgres did not accept connections within 30 s: " + Tail(log);
   Stop();
+}
+
+bool PostgresServer::Restart() {
+  Stop();
+  Start();
+  return Running();
 }
 
 void PostgresServer::Stop() {

@@ -34,10 +34,15 @@ class PostgresServer {
   // Ends every session on the database, as a server restart would; true when done.
   bool TerminateSessions(const std::string& database);
 
+  // Stops the server as an operator would (fast shutdown), and starts it
+  // again on the same data: for tests of an outage of the database.
+  void Stop();
+  // True when it accepts connections again.
+  bool Restart();
+
  private:
   PostgresServer();
   void Start();
-  void Stop();
 
   TempFolder folder{"rask-pg"};
   std::string why;
