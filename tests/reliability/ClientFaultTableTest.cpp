@@ -305,10 +305,14 @@ TEST_P(ClientFaultTable, HoldsUnderTheFault) {
   EXPECT_LE(CountRequestsTo(*http, kind.Script), static_cast<std::size_t>(starts))
       << "a request went out again";
   EXPECT_TRUE(http->Pending().empty()) << "a request is still held";
-  if (!sceneChanged) EXPECT_EQ(Copy(), before) << "the copy changed without a confirmation";
+  if (!sceneChanged) {
+    EXPECT_EQ(Copy(), before) << "the copy changed without a confirmation";
+  }
   if (SentWithCallback(kind)) {
     EXPECT_EQ(callbacks, starts) << "every caller hears back once";
-    if (!sceneChanged) EXPECT_EQ(callbackSuccesses, 0);
+    if (!sceneChanged) {
+      EXPECT_EQ(callbackSuccesses, 0);
+    }
   }
 }
 

@@ -47,7 +47,9 @@ TEST(CrashRestart, SigtermUnderLoadDrainsAndExitsZero) {
   CrashCampaign campaign(11, {}, OpenFile);
   ASSERT_TRUE(campaign.Setup()) << campaign.server.Output();
   for (int round = 0; round < 3; ++round) {
-    if (round > 0) ASSERT_TRUE(campaign.Restart()) << campaign.server.Output();
+    if (round > 0) {
+      ASSERT_TRUE(campaign.Restart()) << campaign.server.Output();
+    }
     const int status = campaign.LoadAndStop(std::chrono::milliseconds(150), SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "round " << round << ": status " << status << "\n"

@@ -3,6 +3,7 @@
 // connection of its own.
 
 #include <string>
+#include <utility>
 
 #include "reliability/StoreView.h"
 
@@ -10,7 +11,7 @@ namespace rask::testing {
 
 class PostgresView final : public StoreView {
  public:
-  explicit PostgresView(std::string url) : url(std::move(url)) {}
+  explicit PostgresView(std::string databaseUrl) : url(std::move(databaseUrl)) {}
   std::optional<StoreRows> Rows(const std::string& sql,
                                 const std::vector<std::string>& params = {}) const override;
   // PostgreSQL keeps its own consistency; "ok" when the database answers.

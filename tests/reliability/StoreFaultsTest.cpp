@@ -113,7 +113,7 @@ TEST(StoreFaults, ADiskThatFillsUpAndFreesAgain) {
                                    "echo $$ > \"" + (server.Folder() / "server.pid").string() +
                                        "\"\ntrap '' XFSZ\nulimit -S -f " + std::to_string(blocks) +
                                        "\nexec \"" + RaskBinary().string() + "\" \"$@\"\n");
-  ASSERT_TRUE(server.Start({}, {.Binary = wrapper})) << server.Output();
+  ASSERT_TRUE(server.Start({}, {.Folder = {}, .Binary = wrapper})) << server.Output();
 
   const std::string value(12 * 1024, 'v');
   std::vector<std::string> acknowledged;
@@ -178,7 +178,7 @@ TEST(StoreFaults, AReadOnlyStoreFolder) {
       WriteScript(server, "readonly.sh", "exec unshare -m \"" + inner.string() + "\" \"$@\"\n");
   // The outbox lies elsewhere, so that it is the store the server stops at.
   const TempFolder outbox("rask-outbox");
-  EXPECT_FALSE(server.Start({"--outbox", outbox.Path().string()}, {.Binary = wrapper}));
+  EXPECT_FALSE(server.Start({"--outbox", outbox.Path().string()}, {.Folder = {}, .Binary = wrapper}));
   const std::string said = server.Output();
   EXPECT_NE(said.find("rask serve: store sqlite:"), std::string::npos) << said;
   EXPECT_NE(said.find("unable to open database file"), std::string::npos) << said;
