@@ -78,13 +78,16 @@ TEST(HashingQueueTest, AJobWhoseCallerHasGoneIsDroppedUnrun) {
 TEST(HashingQueueTest, ThePaceOfFinishedJobsSetsTheBound) {
   // Nothing measured and no estimate: only a free worker takes a job; once a
   // job has run, its time judges the waits.
+  // The gate outlives the queue, whose stop still runs the jobs it took.
+  Gate gate;
   HashingQueue queue(OneWorker(1000ms, 0us));
   std::promise<void> done;
+  // Taken before the job can run: the worker sets the value while this thread would read it.
+  std::future<void> finished = done.get_future();
   ASSERT_TRUE(queue.Submit({[&] { done.set_value(); }, {}, {}}));
-  done.get_future().wait();
+  finished.wait();
   // Taken once the first job's worker is free again, which is when its time was counted.
   while (!queue.Submit({[] {}, {}, {}})) std::this_thread::yield();
-  Gate gate;
   int taken = 0;
   while (taken < 100 && queue.Submit(gate.Job())) ++taken;
   EXPECT_GT(taken, 2) << "a quick job lets several wait within the bound";
