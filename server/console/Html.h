@@ -8,7 +8,7 @@
 
 namespace rask::server::console::html {
 
-// & < > " ' as character references.
+// HtmlEscape, under the name the pages use.
 std::string Escape(std::string_view text);
 
 // A whole page: the menu (when someone is signed in, with the sign-out

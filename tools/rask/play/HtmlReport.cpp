@@ -3,33 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/common/HtmlText.h"
+
 namespace rask::play {
 
 namespace {
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string Number(double value, const char* format = "%.2f") {
   char text[32];
@@ -104,13 +82,13 @@ std::string LatencyChart(const nlohmann::json& scripts) {
   }
   int y = 24;
   for (const auto& row : rows) {
-    svg += "<text x=\"0\" y=\"" + std::to_string(y + 2 * bar) + "\">" + Escape(row.Script) + "</text>";
+    svg += "<text x=\"0\" y=\"" + std::to_string(y + 2 * bar) + "\">" + HtmlEscape(row.Script) + "</text>";
     const double values[] = {row.P50, row.P95, row.P99};
     for (int i = 0; i < 3; ++i) {
       const int length = std::max(1, static_cast<int>(values[i] / top * width));
       svg += "<rect x=\"" + std::to_string(label) + "\" y=\"" + std::to_string(y + i * bar) + "\" width=\"" +
              std::to_string(length) + "\" height=\"" + std::to_string(bar - 1) + "\" fill=\"" + colours[i] +
-             "\"><title>" + Escape(row.Script) + " " + names[i] + " " + Number(values[i]) +
+             "\"><title>" + HtmlEscape(row.Script) + " " + names[i] + " " + Number(values[i]) +
              " ms</title></rect>";
     }
     svg += "<text x=\"" + std::to_string(label + std::max(1, static_cast<int>(row.P99 / top * width)) + 4) +
@@ -136,13 +114,13 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
   };
   fact("Players", std::to_string(Get<int>(summary, "playersSucceeded", 0)) + " of " +
                       std::to_string(Get<int>(summary, "players", 0)) + " succeeded");
-  fact("Server",
-       Escape(Text(summary, "server")) + (Get<bool>(summary, "embeddedServer", false) ? " (embedded)" : ""));
+  fact("Server", HtmlEscape(Text(summary, "server")) +
+                     (Get<bool>(summary, "embeddedServer", false) ? " (embedded)" : ""));
   fact("Seed", std::to_string(Get<std::uint64_t>(summary, "seed", 0)));
   fact("Requests", std::to_string(Get<std::uint64_t>(summary, "requests", 0)));
   fact("Wall time", Number(Get<double>(summary, "wallSeconds", 0), "%.1f") + " s");
   if (!Text(summary, "fatal").empty())
-    fact("Stopped", "<span class=\"bad\">" + Escape(Text(summary, "fatal")) + "</span>");
+    fact("Stopped", "<span class=\"bad\">" + HtmlEscape(Text(summary, "fatal")) + "</span>");
   page += "</table>";
 
   page +=
@@ -151,7 +129,7 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
   const nlohmann::json flows = Part(summary, "flows");
   for (const auto& [name, counts] : flows.items()) {
     const int failed = Get<int>(counts, "failed", 0);
-    page += "<tr><td>" + Escape(name) + "</td><td class=\"n\">" +
+    page += "<tr><td>" + HtmlEscape(name) + "</td><td class=\"n\">" +
             std::to_string(Get<int>(counts, "completed", 0)) + "</td><td class=\"n" +
             (failed > 0 ? " bad" : "") + "\">" + std::to_string(failed) + "</td><td class=\"n\">" +
             std::to_string(Get<int>(counts, "skipped", 0)) + "</td></tr>";
@@ -165,7 +143,7 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
       "<th>cancelled</th><th>p50 ms</th><th>p95 ms</th><th>p99 ms</th><th>max ms</th></tr>";
   for (const auto& [name, values] : scripts.items()) {
     const nlohmann::json latency = Part(values, "latencyMs");
-    page += "<tr><td>" + Escape(name) + "</td>";
+    page += "<tr><td>" + HtmlEscape(name) + "</td>";
     for (const char* key : {"requests", "answered", "cancelled"}) {
       page += "<td class=\"n\">" + std::to_string(Get<std::uint64_t>(values, key, 0)) + "</td>";
     }
@@ -179,7 +157,7 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
   page += "<h2>Errors by kind</h2><table id=\"errors\"><tr><th>kind</th><th>count</th></tr>";
   const nlohmann::json byKind = Part(summary, "errorsByKind");
   for (const auto& [kind, count] : byKind.items()) {
-    page += "<tr><td>" + Escape(kind) + "</td><td class=\"n\">" +
+    page += "<tr><td>" + HtmlEscape(kind) + "</td><td class=\"n\">" +
             std::to_string(count.is_number_unsigned() ? count.get<std::uint64_t>() : 0) + "</td></tr>";
   }
   page += "</table>";
@@ -187,8 +165,8 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
   if (errors.is_array() && !errors.empty()) {
     page += "<table><tr><th>kind</th><th>script</th><th>detail</th><th>count</th></tr>";
     for (const auto& error : errors) {
-      page += "<tr><td>" + Escape(Text(error, "kind")) + "</td><td>" + Escape(Text(error, "script")) +
-              "</td><td>" + Escape(Text(error, "detail")) + "</td><td class=\"n\">" +
+      page += "<tr><td>" + HtmlEscape(Text(error, "kind")) + "</td><td>" + HtmlEscape(Text(error, "script")) +
+              "</td><td>" + HtmlEscape(Text(error, "detail")) + "</td><td class=\"n\">" +
               std::to_string(Get<std::uint64_t>(error, "count", 0)) + "</td></tr>";
     }
     page += "</table>";
@@ -201,14 +179,15 @@ std::string HtmlReport(const nlohmann::json& summary, const std::vector<Transcri
         "<th>why</th></tr>";
     for (const auto& player : failed) {
       page += "<tr><td>" + std::to_string(Get<int>(player, "player", 0)) + "</td><td>" +
-              Escape(Text(player, "account")) + "</td><td>" + Escape(Text(player, "flow")) + "</td><td>" +
-              Escape(Text(player, "step")) + "</td><td>" + Escape(Text(player, "why")) + "</td></tr>";
+              HtmlEscape(Text(player, "account")) + "</td><td>" + HtmlEscape(Text(player, "flow")) +
+              "</td><td>" + HtmlEscape(Text(player, "step")) + "</td><td>" + HtmlEscape(Text(player, "why")) +
+              "</td></tr>";
     }
     page += "</table>";
   }
 
   page += "<h2>Transcript of player 1</h2><pre id=\"transcript\">";
-  for (const auto& entry : transcript) page += Escape(TranscriptWriter::Format(entry)) + "\n";
+  for (const auto& entry : transcript) page += HtmlEscape(TranscriptWriter::Format(entry)) + "\n";
   return page + "</pre></body></html>\n";
 }
 
