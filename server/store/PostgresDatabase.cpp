@@ -7,7 +7,9 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +19,13 @@ namespace rask::server::sql {
 namespace {
 
 constexpr int kMaxAttempts = 8;
+// A unit of a batch that conflicts is rerun fewer times: the batch keeps the
+// locks of the units before it, so a conflict with them does not go away.
+constexpr int kMaxUnitAttempts = 3;
+// Lanes beside each other by default: each holds one connection and runs its
+// batch's round trips one after another, so a few of them keep the server's
+// cores and the database busy at once.
+constexpr int kBatchLanes = 4;
 // The session advisory lock that serialises schema migrations across nodes.
 constexpr std::int64_t kSchemaLockKey = 0x7261736b5363686dLL;  // "raskSchm"
 
@@ -92,6 +101,21 @@ class PgConnection final : public Connection {
     return Healthy() && watch.fd >= 0 && poll(&watch, 1, 0) == 0;
   }
   bool InTransaction() const { return PQtransactionStatus(conn) != PQTRANS_IDLE; }
+  // A statement failed inside the open transaction, which can only be rolled back now.
+  bool Aborted() const { return PQtransactionStatus(conn) == PQTRANS_INERROR; }
+
+  // COMMIT of an aborted transaction rolls back and still answers without an
+  // error (its tag says ROLLBACK): that must not pass for a commit.
+  Status Commit() {
+    last = Failure::None;
+    PGresult* res = PQexec(conn, "COMMIT");
+    auto rows = Collect(res);
+    const bool committed = rows && std::string_view(PQcmdStatus(res)) == "COMMIT";
+    PQclear(res);
+    RASK_TRY(rows);
+    if (!committed) return MakeError(ErrorCode::Io, "postgresql: the transaction was rolled back");
+    return Ok();
+  }
 
  private:
   Result<Rows> Collect(PGresult* res) {
@@ -169,6 +193,7 @@ class PostgresDatabase final : public Database {
   }
 
   Status RunWrite(const WriteWork& work) override {
+    if (Batch* batch = Gathering(); batch != nullptr) return RunUnit(*batch, work);
     Status outcome = MakeError(ErrorCode::Io, "postgresql: the transaction kept conflicting");
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
       RASK_TRY_ASSIGN(const auto lease, Acquire());
@@ -188,7 +213,7 @@ class PostgresDatabase final : public Database {
         return Ok();
       }
       // A failed COMMIT is not retried: the server may have applied it.
-      Status committed = conn.Plain("COMMIT");
+      Status committed = conn.Commit();
       if (!committed) Rollback(conn);
       return committed;
     }
@@ -196,6 +221,15 @@ class PostgresDatabase final : public Database {
   }
 
   Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
+    if (Batch* batch = Gathering(); batch != nullptr) {
+      Result<Rows> result = Rows{};
+      RASK_TRY(RunUnit(*batch, [&](Connection& conn) -> Result<Finish> {
+        result = conn.Exec(sql, params);
+        if (!result) return result.Err();
+        return Finish::Commit;
+      }));
+      return result;
+    }
     Result<Rows> result = MakeError(ErrorCode::Io, "postgresql: the statement kept conflicting");
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
       RASK_TRY_ASSIGN(const auto lease, Acquire());
@@ -234,6 +268,36 @@ class PostgresDatabase final : public Database {
     return result;
   }
 
+  // One transaction on one connection for every write body makes on this
+  // thread; each write is a unit in its own savepoint, so a refused or failed
+  // one undoes only itself, and reports its outcome at once. The connection
+  // is taken, and BEGIN sent, with the first write. Reads keep to their own
+  // connections, as they do beside SQLite's batches.
+  Status RunBatch(const std::function<void()>& body) override {
+    if (Gathering() != nullptr) {
+      body();  // a nested batch joins the outer one
+      return Ok();
+    }
+    Batch batch;
+    batch.owner = this;
+    batch.outer = std::exchange(Current(), &batch);
+    try {
+      body();
+    } catch (const std::exception&) {
+      // The lane catches its requests' failures; this is memory exhaustion.
+      batch.state = MakeError(ErrorCode::Internal, "postgresql: the gathered writes failed");
+    }
+    Current() = batch.outer;
+    if (!batch.lease) return batch.state;  // nothing was written
+    PgConnection& conn = *batch.lease->conn;
+    Status outcome = std::move(batch.state);
+    if (outcome) outcome = conn.Commit();
+    Rollback(conn);  // nothing left after a commit; everything undone otherwise
+    return outcome;
+  }
+  bool GathersWrites() const override { return true; }
+  int BatchLanes() const override { return kBatchLanes; }
+
   Status RunExclusive(const ReadWork& work) override {
     RASK_TRY_ASSIGN(const auto lease, Acquire());
     auto& conn = *lease.conn;
@@ -247,6 +311,77 @@ class PostgresDatabase final : public Database {
  private:
   using Lease = PoolLease<PostgresDatabase, PgConnection>;
   friend Lease;
+
+  // The transaction RunBatch holds open on this thread.
+  struct Batch {
+    PostgresDatabase* owner = nullptr;
+    Batch* outer = nullptr;  // another database's batch that this one interrupted
+    std::optional<Lease> lease;
+    // An error once the transaction is lost (connection gone, BEGIN refused):
+    // every later unit fails with it, and nothing of the batch commits.
+    Status state = Ok();
+    bool begun = false;   // BEGIN went with the first unit's savepoint
+    bool marked = false;  // the last unit's savepoint is still set
+  };
+  static Batch*& Current() {
+    thread_local Batch* batch = nullptr;
+    return batch;
+  }
+  Batch* Gathering() {
+    Batch* batch = Current();
+    return batch != nullptr && batch->owner == this ? batch : nullptr;
+  }
+
+  static Status Lose(Batch& batch, Error why) {
+    batch.state = std::move(why);
+    return batch.state;
+  }
+
+  // Runs one unit of the batch's transaction inside its savepoint, again from
+  // that savepoint when it meets a retryable conflict.
+  Status RunUnit(Batch& batch, const WriteWork& work) {
+    if (!batch.state) return batch.state;
+    if (!batch.lease) {
+      auto lease = Acquire();
+      if (!lease) {
+        batch.state = lease.Err();
+        return batch.state;
+      }
+      batch.lease.emplace(std::move(lease).Value());
+    }
+    PgConnection& conn = *batch.lease->conn;
+    Status outcome = MakeError(ErrorCode::Io, "postgresql: the write kept conflicting");
+    for (int attempt = 0; attempt < kMaxUnitAttempts; ++attempt) {
+      // One round trip: the previous unit's savepoint is released with this one's set.
+      const char* mark = !batch.begun   ? "BEGIN; SAVEPOINT unit"
+                         : batch.marked ? "RELEASE SAVEPOINT unit; SAVEPOINT unit"
+                                        : "SAVEPOINT unit";
+      if (Status set = conn.Plain(mark); !set) return Lose(batch, set.Err());
+      batch.begun = batch.marked = true;
+      Result<Finish> result = Finish::RollBack;
+      try {
+        result = work(conn);
+      } catch (const std::exception&) {
+        // Memory exhaustion inside one request's work: fail that unit, not the batch.
+        result = MakeError(ErrorCode::Internal, "postgresql: the write ran out of memory");
+      }
+      if (!conn.Healthy()) {
+        return Lose(batch,
+                    result ? MakeError(ErrorCode::Io, "postgresql: the connection was lost") : result.Err());
+      }
+      const bool aborted = conn.Aborted();
+      if (result && result.Value() == Finish::Commit && !aborted) return Ok();
+      const bool retry = !result && conn.LastFailure() == Failure::Retryable;
+      // Undo this unit's changes; the units before it stay.
+      if (Status undone = conn.Plain("ROLLBACK TO SAVEPOINT unit"); !undone) return Lose(batch, undone.Err());
+      if (result && result.Value() == Finish::RollBack) return Ok();
+      if (result) return MakeError(ErrorCode::Io, "postgresql: a statement of the write failed");
+      outcome = result.Err();
+      if (!retry) return outcome;
+      Backoff(attempt);
+    }
+    return outcome;
+  }
 
   static void Rollback(PgConnection& conn) {
     if (conn.Healthy() && conn.InTransaction()) (void)conn.Plain("ROLLBACK");
@@ -269,8 +404,13 @@ class PostgresDatabase final : public Database {
   }
 
   Result<Lease> Acquire() {
+    // A thread whose batch holds a connection (and its locks) never waits for
+    // another: the threads holding the rest may be waiting for those locks.
+    // So the pool may grow past its size by one connection per lane.
+    const Batch* batch = Gathering();
+    const bool holding = batch != nullptr && batch->lease.has_value();
     std::unique_lock<std::mutex> guard(poolLock);
-    available.wait(guard, [&] { return !idle.empty() || open < options.PoolSize; });
+    available.wait(guard, [&] { return holding || !idle.empty() || open < options.PoolSize; });
     if (!idle.empty()) {
       auto conn = std::move(idle.back());
       idle.pop_back();

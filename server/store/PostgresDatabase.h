@@ -7,7 +7,15 @@
 // once per connection; parameters always travel apart from the SQL text.
 // Transactions run at READ COMMITTED with row locks and atomic UPDATEs where a
 // check and a change must hold together; deadlocks and serialisation failures
-// rerun the transaction. RunExclusive holds a session advisory lock so that
+// rerun the transaction.
+//
+// RunBatch (the server's write lanes) runs every write of one thread on one
+// connection inside one transaction, each write in a savepoint of its own,
+// and commits once: a lane pays one commit, one fsync, for many requests. If
+// the transaction is lost (BEGIN or COMMIT refused, the connection gone), the
+// whole batch reports the failure; the next batch takes a fresh connection.
+//
+// RunExclusive holds a session advisory lock so that
 // several nodes starting at once migrate the schema one after the other.
 
 #include <memory>

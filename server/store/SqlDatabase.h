@@ -116,6 +116,8 @@ class Database {
     return Ok();
   }
   virtual bool GathersWrites() const { return false; }
+  // How many threads may usefully run batches at once (see Store::BatchLanes).
+  virtual int BatchLanes() const { return 1; }
   // Runs work with the schema lock held (across processes and nodes) and outside any
   // transaction, so that migrations can manage their own.
   virtual Status RunExclusive(const ReadWork& work) = 0;

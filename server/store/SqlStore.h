@@ -97,6 +97,7 @@ class SqlStore final : public Store {
   Result<std::string> IntegrityCheck() override;
   Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
   bool GathersWrites() const override { return db->GathersWrites(); }
+  int BatchLanes() const override { return db->BatchLanes(); }
   std::int64_t Now() const override { return clock(); }
 
  private:

@@ -451,15 +451,21 @@ class Store {
   // Added for handlers:
 
   // Runs body on this thread with the writes it makes gathered into one
-  // transaction where the backend gains by it (SQLite: one commit for many
+  // transaction where the backend gains by it (one commit for many
   // requests), and returns once they are committed. Inside body each write
   // reports its outcome at once but is durable only when RunBatch returns
-  // Ok; on an error none of body's writes may be relied on. Other backends
-  // commit each write as it is made and return Ok.
+  // Ok; on an error none of body's writes may be relied on. Batches of
+  // several threads run side by side where the backend allows it (see
+  // BatchLanes).
   virtual Status RunBatch(const std::function<void()>& body) = 0;
   // True when RunBatch gathers writes into one commit, so that funnelling
   // writes through one thread pays.
   virtual bool GathersWrites() const = 0;
+  // How many threads running batches side by side suit the backend, when
+  // not told: one on SQLite, which has one writer; a few on PostgreSQL,
+  // where each batch has a connection of its own and spends most of its
+  // time waiting for the database's answers.
+  virtual int BatchLanes() const = 0;
   // The store's clock (Unix seconds), which dates everything it keeps.
   virtual std::int64_t Now() const = 0;
 };
