@@ -121,7 +121,9 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   ScriptRouter* router = p.core.router.get();
   HttpOffload offload;
   if (p.core.store->GathersWrites()) {
-    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router);
+    const int storeLanes = p.core.store->BatchLanes();
+    const int lanes = storeLanes > 1 && o.WriteLanes > 0 ? static_cast<int>(o.WriteLanes) : storeLanes;
+    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router, lanes);
     offload = p.writeLane->Offload();
   }
   HashingQueue::Options hashing;

@@ -35,6 +35,9 @@ struct ServerConfig {
   // be expected to wait for one before it is answered 503 with Retry-After.
   unsigned HashWorkers = 0;
   unsigned HashMaxWaitMs = 1000;
+  // Threads that answer the DataBase script's writes in batches (0: the
+  // store's own choice, one on SQLite). SQLite always has one: one writer.
+  unsigned WriteLanes = 0;
   // PEM files of the certificate and its key; both or neither. Read at start.
   std::filesystem::path TlsCertificateFile;
   std::filesystem::path TlsKeyFile;

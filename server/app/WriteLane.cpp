@@ -1,6 +1,9 @@
 #include "server/app/WriteLane.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "protocol/Endpoints.h"
@@ -24,10 +27,26 @@ ScriptRouter::Answered Answer(ScriptRouter& router, const HttpRequest& request) 
   }
 }
 
+// The raw value of the form's "name" field (the account), still URL-encoded:
+// the same name always gives the same bytes from one client, which is all
+// the choice of lane needs. Empty when there is none.
+std::string_view RawName(std::string_view body) {
+  const std::string_view key = "name=";
+  for (std::size_t at = 0; at < body.size();) {
+    const std::size_t end = std::min(body.find('&', at), body.size());
+    const std::string_view pair = body.substr(at, end - at);
+    if (pair.substr(0, key.size()) == key) return pair.substr(key.size());
+    at = end + 1;
+  }
+  return {};
+}
+
 }  // namespace
 
-WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef) : store(storeRef), router(routerRef) {
-  thread = std::thread([this] { Loop(); });
+WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count)
+    : store(storeRef), router(routerRef) {
+  for (int i = 0; i < std::max(count, 1); ++i) lanes.push_back(std::make_unique<Lane>());
+  for (auto& lane : lanes) lane->thread = std::thread([this, &lane = *lane] { Loop(lane); });
 }
 
 WriteLane::~WriteLane() { Stop(); }
@@ -39,13 +58,19 @@ HttpOffload WriteLane::Offload() {
   return offload;
 }
 
+std::size_t WriteLane::LaneOf(const HttpRequest& request) const {
+  if (lanes.size() == 1) return 0;
+  return std::hash<std::string_view>{}(RawName(request.Body)) % lanes.size();
+}
+
 void WriteLane::Submit(HttpRequest request, HttpCompletion done) {
+  Lane& lane = *lanes[LaneOf(request)];
   {
-    const std::lock_guard guard(lock);
-    if (!stopping) {
-      queue.push_back(Job{std::move(request), done, std::chrono::steady_clock::now()});
+    const std::lock_guard guard(lane.lock);
+    if (!lane.stopping) {
+      lane.queue.push_back(Job{std::move(request), done, std::chrono::steady_clock::now()});
       // Only an idle lane sleeps; a busy one takes the queue after its commit.
-      if (queue.size() == 1) wake.notify_one();
+      if (lane.queue.size() == 1) lane.wake.notify_one();
       return;
     }
   }
@@ -53,23 +78,26 @@ void WriteLane::Submit(HttpRequest request, HttpCompletion done) {
 }
 
 void WriteLane::Stop() {
-  {
-    const std::lock_guard guard(lock);
-    if (stopping) return;
-    stopping = true;
+  for (auto& lane : lanes) {
+    {
+      const std::lock_guard guard(lane->lock);
+      lane->stopping = true;
+    }
+    lane->wake.notify_one();
   }
-  wake.notify_one();
-  if (thread.joinable()) thread.join();
+  for (auto& lane : lanes) {
+    if (lane->thread.joinable()) lane->thread.join();
+  }
 }
 
-void WriteLane::Loop() {
+void WriteLane::Loop(Lane& lane) {
   std::vector<Job> batch;
   for (;;) {
     {
-      std::unique_lock guard(lock);
-      wake.wait(guard, [this] { return stopping || !queue.empty(); });
-      if (queue.empty()) return;  // stopping, and everything answered
-      batch.swap(queue);
+      std::unique_lock guard(lane.lock);
+      lane.wake.wait(guard, [&lane] { return lane.stopping || !lane.queue.empty(); });
+      if (lane.queue.empty()) return;  // stopping, and everything answered
+      batch.swap(lane.queue);
     }
     AnswerBatch(batch);
     batch.clear();

@@ -1,17 +1,25 @@
 #pragma once
-// One thread that answers the DataBase script's requests (progress, play
-// time, coins ...: short store writes) in batches. Every request queued
-// while the previous batch was committing is answered inside one store
+// Threads that answer the DataBase script's requests (progress, play time,
+// coins ...: short store writes) in batches. Every request queued on a lane
+// while its previous batch was committing is answered inside one store
 // transaction (Store::RunBatch), and the replies go out once that has
 // committed, so one commit serves many requests and no reply acknowledges a
 // write before it is saved. The server threads hand such requests over and
 // go on serving other connections instead of waiting for a commit.
 //
-// Used only with a store that gathers writes (SQLite); elsewhere each server
-// thread keeps answering its own requests.
+// One lane on SQLite (one writer); several on PostgreSQL, each with its own
+// batch and connection, so that one lane's round trips to the database do
+// not hold up the others. A request goes to the lane of its account's name:
+// one player's saves stay in order, and two lanes' open batches never wait
+// for each other's lock on the same account.
+//
+// Used only with a store that gathers writes; elsewhere each server thread
+// keeps answering its own requests.
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,18 +33,23 @@ class Store;
 
 class WriteLane {
  public:
-  // Starts the lane's thread. store and router must outlive the lane.
-  WriteLane(Store& store, ScriptRouter& router);
+  // Starts `lanes` threads (at least one). store and router must outlive the lane.
+  WriteLane(Store& store, ScriptRouter& router, int lanes = 1);
   // Stops (see Stop).
   ~WriteLane();
   WriteLane(const WriteLane&) = delete;
   WriteLane& operator=(const WriteLane&) = delete;
 
-  // What the HTTP server hands over to the lane.
+  // What the HTTP server hands over to the lanes.
   HttpOffload Offload();
-  // Answers what is queued and ends the thread; requests submitted after
+  // Answers what is queued and ends the threads; requests submitted after
   // that are answered at once on the submitting thread. Idempotent.
   void Stop();
+
+  int Lanes() const { return static_cast<int>(lanes.size()); }
+  // The lane that answers a request: the same for every request naming the
+  // same account.
+  std::size_t LaneOf(const HttpRequest& request) const;
 
  private:
   struct Job {
@@ -44,17 +57,20 @@ class WriteLane {
     HttpCompletion Done;
     std::chrono::steady_clock::time_point Received;  // the logged latency includes the wait in the queue
   };
+  struct Lane {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::vector<Job> queue;
+    bool stopping = false;
+    std::thread thread;
+  };
   void Submit(HttpRequest request, HttpCompletion done);
-  void Loop();
+  void Loop(Lane& lane);
   void AnswerBatch(std::vector<Job>& batch);
 
   Store& store;
   ScriptRouter& router;
-  std::mutex lock;
-  std::condition_variable wake;
-  std::vector<Job> queue;
-  bool stopping = false;
-  std::thread thread;
+  std::vector<std::unique_ptr<Lane>> lanes;
 };
 
 }  // namespace rask::server

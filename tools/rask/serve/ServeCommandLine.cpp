@@ -75,6 +75,12 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
        "a sign-in expected to wait longer for hashing is answered 503 with Retry-After (default 1000)")
       ->type_name("MS")
       ->check(cli::WholeNumber(0, 600000));
+  c.add_option(
+       "--write-lanes", o.WriteLanes,
+       "threads that save the game's data in batches, one commit each (default 0: the store's choice, "
+       "4 on PostgreSQL; always 1 on SQLite)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 64));
   c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
       ->type_name("SECONDS")
       ->check(cli::WholeNumber(1, 3600));
