@@ -337,27 +337,44 @@ class PostgresDatabase final : public Database {
     return batch.state;
   }
 
+  // Takes the batch's connection and opens its transaction with the first
+  // unit's savepoint. A pooled connection that the server closed while idle
+  // may show it only now; nothing was sent on it yet, so another is taken.
+  Status Begin(Batch& batch) {
+    Status begun = MakeError(ErrorCode::Io, "postgresql: no connection");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      batch.lease.reset();
+      auto lease = Acquire();
+      if (!lease) return lease.Err();
+      batch.lease.emplace(std::move(lease).Value());
+      begun = batch.lease->conn->Plain("BEGIN; SAVEPOINT unit");
+      if (begun) {
+        batch.begun = batch.marked = true;
+        break;
+      }
+      if (batch.lease->conn->Healthy()) break;
+    }
+    return begun;
+  }
+
   // Runs one unit of the batch's transaction inside its savepoint, again from
   // that savepoint when it meets a retryable conflict.
   Status RunUnit(Batch& batch, const WriteWork& work) {
     if (!batch.state) return batch.state;
-    if (!batch.lease) {
-      auto lease = Acquire();
-      if (!lease) {
-        batch.state = lease.Err();
-        return batch.state;
-      }
-      batch.lease.emplace(std::move(lease).Value());
+    bool marked = false;  // this run's savepoint is set already
+    if (!batch.begun) {
+      if (Status begun = Begin(batch); !begun) return Lose(batch, begun.Err());
+      marked = true;
     }
     PgConnection& conn = *batch.lease->conn;
     Status outcome = MakeError(ErrorCode::Io, "postgresql: the write kept conflicting");
     for (int attempt = 0; attempt < kMaxUnitAttempts; ++attempt) {
-      // One round trip: the previous unit's savepoint is released with this one's set.
-      const char* mark = !batch.begun   ? "BEGIN; SAVEPOINT unit"
-                         : batch.marked ? "RELEASE SAVEPOINT unit; SAVEPOINT unit"
-                                        : "SAVEPOINT unit";
-      if (Status set = conn.Plain(mark); !set) return Lose(batch, set.Err());
-      batch.begun = batch.marked = true;
+      if (!marked) {
+        // One round trip: the previous unit's savepoint is released with this one's set.
+        const char* mark = batch.marked ? "RELEASE SAVEPOINT unit; SAVEPOINT unit" : "SAVEPOINT unit";
+        if (Status set = conn.Plain(mark); !set) return Lose(batch, set.Err());
+        batch.marked = true;
+      }
       Result<Finish> result = Finish::RollBack;
       try {
         result = work(conn);
@@ -372,8 +389,10 @@ class PostgresDatabase final : public Database {
       const bool aborted = conn.Aborted();
       if (result && result.Value() == Finish::Commit && !aborted) return Ok();
       const bool retry = !result && conn.LastFailure() == Failure::Retryable;
-      // Undo this unit's changes; the units before it stay.
+      // Undo this unit's changes; the units before it stay, and so does the
+      // savepoint, for a rerun.
       if (Status undone = conn.Plain("ROLLBACK TO SAVEPOINT unit"); !undone) return Lose(batch, undone.Err());
+      marked = true;
       if (result && result.Value() == Finish::RollBack) return Ok();
       if (result) return MakeError(ErrorCode::Io, "postgresql: a statement of the write failed");
       outcome = result.Err();

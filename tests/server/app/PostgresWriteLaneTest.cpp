@@ -1,0 +1,174 @@
+// The write lanes on PostgreSQL when the database goes away under them: the
+// saves they hold while the server stops are all refused, nothing that was
+// refused is kept, and the same lanes save again once it is back. Over
+// loopback against the whole server, on a private PostgreSQL server.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoopbackPost.h"
+#include "protocol/Requests.h"
+#include "server/app/GameServer.h"
+#include "server/store/PostgresServer.h"
+#include "server/store/Store.h"
+
+namespace rask::server {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* Secret = "pg-lane-secret";
+
+using testing::Post;
+using testing::PostgresServer;
+using Reply = testing::PostReply;
+
+// A session of another client of the database, outside the game server.
+class Session {
+ public:
+  explicit Session(const std::string& url) : conn(PQconnectdb(url.c_str())) {}
+  ~Session() { PQfinish(conn); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  bool Up() const { return PQstatus(conn) == CONNECTION_OK; }
+  // The first cell of the statement's answer; empty on a failure or no rows.
+  std::string Run(const char* sql) {
+    PGresult* res = PQexec(conn, sql);
+    std::string cell;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0) cell = PQgetvalue(res, 0, 0);
+    if (PQresultStatus(res) == PGRES_COMMAND_OK) cell = "done";
+    PQclear(res);
+    return cell;
+  }
+
+ private:
+  PGconn* conn;
+};
+
+class PostgresWriteLaneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PostgresServer& db = PostgresServer::Shared();
+    if (!db.Running()) GTEST_SKIP() << db.Why();
+    database = db.CreateDatabase();
+    ASSERT_FALSE(database.empty()) << db.Why();
+
+    std::random_device rd;
+    folder = fs::temp_directory_path() / ("rask-pglane-" + std::to_string(rd()) + std::to_string(rd()));
+    const char* source = std::getenv("RASK_SOURCE_DIR");
+    const fs::path content = fs::path(source != nullptr ? source : ".") / "content";
+    fs::create_directories(folder);
+    std::ofstream(folder / "secret") << Secret << "\n";
+
+    ServerConfig config;
+    config.Http.Port = 0;
+    config.Http.Threads = 4;
+    config.DatabaseUrl = db.UrlFor(database);
+    config.WriteLanes = 2;
+    config.ContentFolder = content;
+    config.SecretFile = folder / "secret";
+    config.Mail.OutboxFolder = folder / "outbox";
+    config.Argon2 = Argon2Params{64, 1, 1};
+    config.MetricsListen = "off";
+    config.AccessLogPath = "off";
+    auto started = GameServer::Start(config);
+    ASSERT_TRUE(started.IsOk()) << (started ? "" : started.ErrorText());
+    server = std::move(started).Value();
+    for (const std::string& name : names) {
+      NewAccount account;
+      account.Name = name;
+      account.Nick = name;
+      account.PasswordHash = "$argon2id$opaque";
+      ASSERT_TRUE(server->GetStore().CreateAccount(account).IsOk());
+    }
+  }
+  void TearDown() override {
+    if (server) server->Stop();
+    server.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  Reply SaveKills(const std::string& name, int kills) {
+    return Post(server->BaseUrl() + "ke_DataBase.php",
+                protocol::ProgressSaveForm(name, kills, 0, 0, Secret).Encode());
+  }
+  int KillsOf(const std::string& name) {
+    auto account = server->GetStore().FindAccountByName(name);
+    EXPECT_TRUE(account.IsOk() && account.Value().has_value()) << name;
+    return account && account.Value() ? account.Value()->Kills : -1;
+  }
+
+  const std::vector<std::string> names = {"ann", "ben", "cid", "dee", "eve", "fay"};
+  std::string database;
+  fs::path folder;
+  std::unique_ptr<GameServer> server;
+};
+
+TEST_F(PostgresWriteLaneTest, TheDatabaseStoppingFailsEverySaveInFlightAndTheLanesSaveAgain) {
+  PostgresServer& db = PostgresServer::Shared();
+  // Another client holds the accounts against writers, so that the lanes'
+  // batches are open and waiting on the database when it stops.
+  Session other(db.UrlFor(database));
+  ASSERT_TRUE(other.Up());
+  ASSERT_EQ(other.Run("BEGIN"), "done");
+  ASSERT_EQ(other.Run("LOCK TABLE accounts IN SHARE MODE"), "done");
+
+  std::vector<Reply> replies(names.size());
+  std::vector<std::thread> clients;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    clients.emplace_back([&, i] { replies[i] = SaveKills(names[i], 7); });
+  }
+  // Wait (bounded) until a lane's batch waits for the lock: saves are in flight.
+  bool waiting = false;
+  for (int i = 0; i < 1000 && !waiting; ++i) {
+    waiting = other.Run("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'") != "0";
+    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(waiting) << "no save reached the database";
+  db.Stop();
+  for (auto& client : clients) client.join();
+  ASSERT_TRUE(db.Restart());
+
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(replies[i].Status, 500) << names[i] << ": " << replies[i].Body;
+    EXPECT_EQ(replies[i].Body.find("success"), std::string::npos) << names[i] << ": " << replies[i].Body;
+    EXPECT_EQ(KillsOf(names[i]), 0) << names[i] << ": nothing refused was kept";
+  }
+  // The same lanes, on fresh connections, save again.
+  for (const auto& name : names) {
+    const Reply saved = SaveKills(name, 9);
+    EXPECT_EQ(saved.Status, 200) << saved.Body;
+    EXPECT_EQ(saved.Body, "success");
+    EXPECT_EQ(KillsOf(name), 9) << name;
+  }
+}
+
+TEST_F(PostgresWriteLaneTest, SavesFromManyClientsAtOnceAreAllKept) {
+  constexpr int kRounds = 20;
+  std::vector<std::thread> clients;
+  std::vector<int> failures(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    clients.emplace_back([&, i] {
+      for (int round = 1; round <= kRounds; ++round) {
+        const Reply saved = SaveKills(names[i], round);
+        if (saved.Status != 200 || saved.Body != "success") ++failures[i];
+      }
+    });
+  }
+  for (auto& client : clients) client.join();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(failures[i], 0) << names[i];
+    EXPECT_EQ(KillsOf(names[i]), kRounds) << names[i] << ": the last save wins";
+  }
+}
+
+}  // namespace
+}  // namespace rask::server
