@@ -55,6 +55,8 @@ class PgConnection final : public Connection {
   Result<Rows> Exec(std::string_view sql, std::initializer_list<Value> params) override {
     last = Failure::None;
     RASK_TRY(RefuseUnstorable(params));
+    // A statement prepared here first would run before the deferred ones.
+    if (!deferred.empty() && !prepared.contains(std::string(sql))) RASK_TRY(Plain(nullptr));
     RASK_TRY_ASSIGN(const auto name, Prepare(sql));
     std::vector<std::string> texts;
     std::vector<const char*> values;
@@ -75,23 +77,38 @@ class PgConnection final : public Connection {
       lengths.push_back(static_cast<int>(texts[i].size()));
       ++i;
     }
-    PGresult* res = PQexecPrepared(conn, name.c_str(), static_cast<int>(values.size()), values.data(),
-                                   lengths.data(), nullptr, 0);
+    PGresult* res = deferred.empty() ? PQexecPrepared(conn, name.c_str(), static_cast<int>(values.size()),
+                                                      values.data(), lengths.data(), nullptr, 0)
+                                     : Pipelined(name, values, lengths);
     auto rows = Collect(res);
     PQclear(res);
     return rows;
   }
 
+  // Runs sql (several statements may be given as one text, without
+  // parameters) after the deferred statements, in one round trip; null runs
+  // only the deferred ones.
   Status Plain(const char* sql) {
     last = Failure::None;
-    PGresult* res = PQexec(conn, sql);
+    PGresult* res = Simple(sql);
     auto rows = Collect(res);
     PQclear(res);
     RASK_TRY(rows);
     return Ok();
   }
 
-  bool Healthy() const { return PQstatus(conn) == CONNECTION_OK; }
+  // Statements without parameters that go out with the next one, in its
+  // round trip: a batch's savepoints, so that a write of one statement costs
+  // the lane one round trip.
+  void Defer(const char* sql) { deferred.push_back(sql); }
+  void DropDeferred() {
+    deferred.clear();
+    deferredFailed = false;
+  }
+  // A deferred statement failed at its last sending: what came after it did not run.
+  bool DeferredFailed() const { return deferredFailed; }
+
+  bool Healthy() const { return !broken && PQstatus(conn) == CONNECTION_OK; }
   // Whether an idle connection is still worth using. Nothing arrives on an idle
   // connection of ours except the server closing it (restart, idle time-out, terminated
   // backend: a last error message, then end of stream), so any input means it is gone.
@@ -108,7 +125,7 @@ class PgConnection final : public Connection {
   // error (its tag says ROLLBACK): that must not pass for a commit.
   Status Commit() {
     last = Failure::None;
-    PGresult* res = PQexec(conn, "COMMIT");
+    PGresult* res = Simple("COMMIT");
     auto rows = Collect(res);
     const bool committed = rows && std::string_view(PQcmdStatus(res)) == "COMMIT";
     PQclear(res);
@@ -159,6 +176,68 @@ class PgConnection final : public Connection {
     return rows;
   }
 
+  PGresult* Simple(const char* sql) {
+    if (deferred.empty()) return PQexec(conn, sql != nullptr ? sql : "");
+    std::string text;
+    for (const char* before : std::exchange(deferred, {}))
+      text.append(text.empty() ? "" : "; ").append(before);
+    if (sql != nullptr) text.append("; ").append(sql);
+    PGresult* res = PQexec(conn, text.c_str());
+    const ExecStatusType status = res != nullptr ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    // Which statement failed is not told: count it against the deferred ones.
+    deferredFailed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    return res;
+  }
+
+  // The deferred statements and a prepared one, sent together and answered
+  // together. Returns the prepared statement's result, or the first failure
+  // before it (after which the server ran nothing more).
+  PGresult* Pipelined(const std::string& name, const std::vector<const char*>& values,
+                      const std::vector<int>& lengths) {
+    const std::vector<const char*> before = std::exchange(deferred, {});
+    deferredFailed = true;
+    if (PQenterPipelineMode(conn) != 1) return nullptr;
+    bool sent = true;
+    for (const char* sql : before) {
+      sent = sent && PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    sent = sent &&
+           PQsendQueryPrepared(conn, name.c_str(), static_cast<int>(values.size()), values.data(),
+                               lengths.data(), nullptr, 0) == 1 &&
+           PQpipelineSync(conn) == 1;
+    PGresult* outcome = nullptr;
+    bool deferredOk = sent;
+    // Each statement's result ends with a null; the sync's result ends the lot.
+    std::size_t statement = 0;
+    bool ended = false;  // the last result was a statement's null
+    while (sent) {
+      PGresult* res = PQgetResult(conn);
+      if (res == nullptr) {
+        if (ended || PQstatus(conn) != CONNECTION_OK) break;  // nothing more will come
+        ended = true;
+        ++statement;
+        continue;
+      }
+      ended = false;
+      const ExecStatusType status = PQresultStatus(res);
+      if (status == PGRES_PIPELINE_SYNC) {
+        PQclear(res);
+        break;
+      }
+      const bool failed = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+      if (failed && statement < before.size()) deferredOk = false;
+      if (outcome == nullptr && (failed || statement == before.size())) {
+        outcome = res;
+      } else {
+        PQclear(res);
+      }
+    }
+    // A connection left in pipeline mode cannot run anything else: give it up.
+    if (PQexitPipelineMode(conn) != 1) broken = true;
+    deferredFailed = !deferredOk || broken;
+    return outcome;
+  }
+
   Result<std::string> Prepare(std::string_view sql) {
     std::string key(sql);
     if (auto it = prepared.find(key); it != prepared.end()) return it->second;
@@ -174,6 +253,9 @@ class PgConnection final : public Connection {
   PGconn* conn;
   std::unordered_map<std::string, std::string> prepared;
   Failure last = Failure::None;
+  std::vector<const char*> deferred;  // literals
+  bool deferredFailed = false;
+  bool broken = false;
 };
 
 class PostgresDatabase final : public Database {
@@ -370,9 +452,10 @@ class PostgresDatabase final : public Database {
     Status outcome = MakeError(ErrorCode::Io, "postgresql: the write kept conflicting");
     for (int attempt = 0; attempt < kMaxUnitAttempts; ++attempt) {
       if (!marked) {
-        // One round trip: the previous unit's savepoint is released with this one's set.
-        const char* mark = batch.marked ? "RELEASE SAVEPOINT unit; SAVEPOINT unit" : "SAVEPOINT unit";
-        if (Status set = conn.Plain(mark); !set) return Lose(batch, set.Err());
+        // Sent with the unit's first statement: the previous unit's savepoint
+        // is released and this one's set in the same round trip.
+        if (batch.marked) conn.Defer("RELEASE SAVEPOINT unit");
+        conn.Defer("SAVEPOINT unit");
         batch.marked = true;
       }
       Result<Finish> result = Finish::RollBack;
@@ -382,7 +465,7 @@ class PostgresDatabase final : public Database {
         // Memory exhaustion inside one request's work: fail that unit, not the batch.
         result = MakeError(ErrorCode::Internal, "postgresql: the write ran out of memory");
       }
-      if (!conn.Healthy()) {
+      if (!conn.Healthy() || conn.DeferredFailed()) {
         return Lose(batch,
                     result ? MakeError(ErrorCode::Io, "postgresql: the connection was lost") : result.Err());
       }
@@ -403,6 +486,7 @@ class PostgresDatabase final : public Database {
   }
 
   static void Rollback(PgConnection& conn) {
+    conn.DropDeferred();
     if (conn.Healthy() && conn.InTransaction()) (void)conn.Plain("ROLLBACK");
   }
 

@@ -60,7 +60,7 @@ class PostgresBatchTest : public ::testing::Test {
   void SetUp() override {
     PostgresServer& server = PostgresServer::Shared();
     if (!server.Running()) GTEST_SKIP() << server.Why();
-    auto opened = sql::OpenPostgres({server.UrlFor(server.CreateDatabase()), 4});
+    auto opened = sql::OpenPostgres({server.UrlFor(server.CreateDatabase()), 1});
     ASSERT_TRUE(opened.IsOk()) << (opened ? "" : opened.ErrorText());
     db = std::move(opened).Value();
     for (const char* setup : {"CREATE TABLE marks (unit TEXT NOT NULL)",
@@ -77,41 +77,50 @@ class PostgresBatchTest : public ::testing::Test {
 };
 
 TEST_F(PostgresBatchTest, AFailedUnitUndoesItselfAloneAndAConflictRerunsIt) {
-  int conflicted = 0;
-  int failed = 0;
-  Status retried = Ok();
-  Status broken = Ok();
-  Status ignored = Ok();
-  const Status saved = db->RunBatch([&] {
-    EXPECT_TRUE(db->WriteOne("INSERT INTO marks VALUES ('a')", {}).IsOk());
-    // Conflicts once, then goes through: only its second run is kept.
-    retried = db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
-      RASK_TRY(conn.Exec("INSERT INTO marks VALUES ('b')", {}));
-      if (conflicted++ == 0) RASK_TRY(conn.Exec("SELECT conflict()", {}));
-      return sql::Finish::Commit;
+  // Twice on the one connection: the second round's statements are prepared
+  // already, so each goes out in one round trip with its unit's savepoint.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    int conflicted = 0;
+    int failed = 0;
+    Status retried = Ok();
+    Status broken = Ok();
+    Status first = Ok();
+    Status ignored = Ok();
+    const Status saved = db->RunBatch([&] {
+      EXPECT_TRUE(db->WriteOne("INSERT INTO marks VALUES ('a')", {}).IsOk());
+      // Conflicts once, then goes through: only its second run is kept.
+      retried = db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
+        RASK_TRY(conn.Exec("INSERT INTO marks VALUES ('b')", {}));
+        if (conflicted++ == 0) RASK_TRY(conn.Exec("SELECT conflict()", {}));
+        return sql::Finish::Commit;
+      });
+      // Fails for good: run once, undone.
+      broken = db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
+        ++failed;
+        RASK_TRY(conn.Exec("INSERT INTO marks VALUES ('c')", {}));
+        RASK_TRY(conn.Exec("SELECT 1 / 0", {}));
+        return sql::Finish::Commit;
+      });
+      // Its unit's first statement fails.
+      if (auto divided = db->WriteOne("SELECT 1 / 0", {}); !divided) first = divided.Err();
+      // A failure the work overlooked still cannot commit.
+      ignored = db->RunWrite([](sql::Connection& conn) -> Result<sql::Finish> {
+        (void)conn.Exec("INSERT INTO marks VALUES ('d')", {});
+        (void)conn.Exec("SELECT 1 / 0", {});
+        return sql::Finish::Commit;
+      });
+      EXPECT_TRUE(db->WriteOne("INSERT INTO marks VALUES ('e')", {}).IsOk());
     });
-    // Fails for good: run once, undone.
-    broken = db->RunWrite([&](sql::Connection& conn) -> Result<sql::Finish> {
-      ++failed;
-      RASK_TRY(conn.Exec("INSERT INTO marks VALUES ('c')", {}));
-      RASK_TRY(conn.Exec("SELECT 1 / 0", {}));
-      return sql::Finish::Commit;
-    });
-    // A failure the work overlooked still cannot commit.
-    ignored = db->RunWrite([](sql::Connection& conn) -> Result<sql::Finish> {
-      (void)conn.Exec("INSERT INTO marks VALUES ('d')", {});
-      (void)conn.Exec("SELECT 1 / 0", {});
-      return sql::Finish::Commit;
-    });
-    EXPECT_TRUE(db->WriteOne("INSERT INTO marks VALUES ('e')", {}).IsOk());
-  });
-  ASSERT_TRUE(saved.IsOk()) << saved.ErrorText();
-  EXPECT_TRUE(retried.IsOk()) << retried.ErrorText();
-  EXPECT_EQ(conflicted, 2);
-  EXPECT_FALSE(broken.IsOk());
-  EXPECT_EQ(failed, 1) << "a failure that is not a conflict is not rerun";
-  EXPECT_FALSE(ignored.IsOk());
-  EXPECT_EQ(Marks(), "a,b,e");
+    ASSERT_TRUE(saved.IsOk()) << saved.ErrorText();
+    EXPECT_TRUE(retried.IsOk()) << retried.ErrorText();
+    EXPECT_EQ(conflicted, 2);
+    EXPECT_FALSE(broken.IsOk());
+    EXPECT_EQ(failed, 1) << "a failure that is not a conflict is not rerun";
+    EXPECT_FALSE(first.IsOk());
+    EXPECT_FALSE(ignored.IsOk());
+  }
+  EXPECT_EQ(Marks(), "a,a,b,b,e,e");
 }
 
 TEST_F(PostgresBatchTest, AnOverlookedFailureOutsideABatchIsNotACommit) {
