@@ -113,6 +113,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   AssemblyOptions assembly;
   assembly.Log = p.accessLog.get();
   assembly.Counters = &p.metrics;
+  assembly.Store.BatchLanes = static_cast<int>(config.WriteLanes);
   if (auto assembled = AssembleServer(std::move(config), p.core, std::move(assembly)); !assembled) {
     return assembled.Err();
   }
@@ -121,9 +122,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   ScriptRouter* router = p.core.router.get();
   HttpOffload offload;
   if (p.core.store->GathersWrites()) {
-    const int storeLanes = p.core.store->BatchLanes();
-    const int lanes = storeLanes > 1 && o.WriteLanes > 0 ? static_cast<int>(o.WriteLanes) : storeLanes;
-    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router, lanes);
+    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router, p.core.store->BatchLanes());
     offload = p.writeLane->Offload();
   }
   HashingQueue::Options hashing;

@@ -57,7 +57,7 @@ Result<std::unique_ptr<Store>> MakeStore(std::string_view url, StoreOptions opti
     RASK_TRY_ASSIGN(const auto parsed, ParseSqlite(url.substr(7)));
     db = sql::OpenSqlite(parsed);
   } else if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
-    db = sql::OpenPostgres(sql::PostgresOptions{std::string(url), options.PoolSize});
+    db = sql::OpenPostgres(sql::PostgresOptions{std::string(url), options.PoolSize, options.BatchLanes});
   } else {
     // The URL itself is not repeated: a mistyped one may still carry a password.
     return MakeError(ErrorCode::Invalid, "unknown database URL: expected sqlite:PATH or postgresql://...");

@@ -262,6 +262,7 @@ class PostgresDatabase final : public Database {
  public:
   explicit PostgresDatabase(PostgresOptions opts) : options(std::move(opts)) {
     if (options.PoolSize < 1) options.PoolSize = 1;
+    if (options.BatchLanes < 1) options.BatchLanes = kBatchLanes;
   }
 
   Dialect Kind() const override { return Dialect::Postgres; }
@@ -378,7 +379,7 @@ class PostgresDatabase final : public Database {
     return outcome;
   }
   bool GathersWrites() const override { return true; }
-  int BatchLanes() const override { return kBatchLanes; }
+  int BatchLanes() const override { return options.BatchLanes; }
 
   Status RunExclusive(const ReadWork& work) override {
     RASK_TRY_ASSIGN(const auto lease, Acquire());
@@ -419,38 +420,35 @@ class PostgresDatabase final : public Database {
     return batch.state;
   }
 
-  // Takes the batch's connection and opens its transaction with the first
-  // unit's savepoint. A pooled connection that the server closed while idle
-  // may show it only now; nothing was sent on it yet, so another is taken.
-  Status Begin(Batch& batch) {
-    Status begun = MakeError(ErrorCode::Io, "postgresql: no connection");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      batch.lease.reset();
-      auto lease = Acquire();
-      if (!lease) return lease.Err();
-      batch.lease.emplace(std::move(lease).Value());
-      begun = batch.lease->conn->Plain("BEGIN; SAVEPOINT unit");
-      if (begun) {
-        batch.begun = batch.marked = true;
-        break;
-      }
-      if (batch.lease->conn->Healthy()) break;
-    }
-    return begun;
+  // Takes a connection for the batch. BEGIN and the first unit's savepoint
+  // go out with that unit's first statement.
+  Status Take(Batch& batch) {
+    batch.lease.reset();
+    auto lease = Acquire();
+    if (!lease) return lease.Err();
+    batch.lease.emplace(std::move(lease).Value());
+    batch.lease->conn->Defer("BEGIN");
+    batch.lease->conn->Defer("SAVEPOINT unit");
+    batch.begun = batch.marked = true;
+    return Ok();
   }
 
   // Runs one unit of the batch's transaction inside its savepoint, again from
   // that savepoint when it meets a retryable conflict.
   Status RunUnit(Batch& batch, const WriteWork& work) {
     if (!batch.state) return batch.state;
+    // The batch's first unit may run again on another connection when its
+    // own turns out closed (the server restarted while it sat in the pool):
+    // its transaction holds nothing else.
+    bool first = !batch.begun;
     bool marked = false;  // this run's savepoint is set already
-    if (!batch.begun) {
-      if (Status begun = Begin(batch); !begun) return Lose(batch, begun.Err());
+    if (first) {
+      if (Status taken = Take(batch); !taken) return Lose(batch, taken.Err());
       marked = true;
     }
-    PgConnection& conn = *batch.lease->conn;
     Status outcome = MakeError(ErrorCode::Io, "postgresql: the write kept conflicting");
     for (int attempt = 0; attempt < kMaxUnitAttempts; ++attempt) {
+      PgConnection& conn = *batch.lease->conn;
       if (!marked) {
         // Sent with the unit's first statement: the previous unit's savepoint
         // is released and this one's set in the same round trip.
@@ -465,9 +463,17 @@ class PostgresDatabase final : public Database {
         // Memory exhaustion inside one request's work: fail that unit, not the batch.
         result = MakeError(ErrorCode::Internal, "postgresql: the write ran out of memory");
       }
+      if (!conn.Healthy() && std::exchange(first, false)) {
+        Rollback(conn);
+        if (Status taken = Take(batch); !taken) return Lose(batch, taken.Err());
+        marked = true;
+        --attempt;
+        continue;
+      }
+      first = false;
       if (!conn.Healthy() || conn.DeferredFailed()) {
-        return Lose(batch,
-                    result ? MakeError(ErrorCode::Io, "postgresql: the connection was lost") : result.Err());
+        return Lose(batch, result ? MakeError(ErrorCode::Io, "postgresql: the batch's transaction was lost")
+                                  : result.Err());
       }
       const bool aborted = conn.Aborted();
       if (result && result.Value() == Finish::Commit && !aborted) return Ok();
@@ -507,13 +513,16 @@ class PostgresDatabase final : public Database {
   }
 
   Result<Lease> Acquire() {
-    // A thread whose batch holds a connection (and its locks) never waits for
-    // another: the threads holding the rest may be waiting for those locks.
-    // So the pool may grow past its size by one connection per lane.
+    // A batch's connection comes on top of the pool, so that the lanes do not
+    // queue behind the server threads' reads. A thread whose batch holds a
+    // connection (and its locks) never waits for another: the threads holding
+    // the rest may be waiting for those locks. So the pool may grow past its
+    // size by two connections per lane.
     const Batch* batch = Gathering();
     const bool holding = batch != nullptr && batch->lease.has_value();
+    const int limit = options.PoolSize + (batch != nullptr ? options.BatchLanes : 0);
     std::unique_lock<std::mutex> guard(poolLock);
-    available.wait(guard, [&] { return holding || !idle.empty() || open < options.PoolSize; });
+    available.wait(guard, [&] { return holding || !idle.empty() || open < limit; });
     if (!idle.empty()) {
       auto conn = std::move(idle.back());
       idle.pop_back();

@@ -475,6 +475,10 @@ struct StoreOptions {
   std::function<std::int64_t()> Clock;
   // PostgreSQL: connections in the pool (8-16 suits a server with 8-16 threads).
   int PoolSize = 12;
+  // PostgreSQL: batches that may run side by side (the server's write
+  // lanes), each with a connection of its own beside the pool; 0 for the
+  // backend's choice. SQLite has one writer and ignores it.
+  int BatchLanes = 0;
   // What makes two nicks one: a nick is taken when another account's nick
   // has the same key (look-alikes). Empty: the nick itself. Stored keys made
   // before one was given are filled in when the store opens with one.
