@@ -25,7 +25,7 @@ constexpr int kMaxUnitAttempts = 3;
 // Lanes beside each other by default: each holds one connection and runs its
 // batch's round trips one after another, so a few of them keep the server's
 // cores and the database busy at once.
-constexpr int kBatchLanes = 4;
+constexpr int kBatchLanes = 16;
 // The session advisory lock that serialises schema migrations across nodes.
 constexpr std::int64_t kSchemaLockKey = 0x7261736b5363686dLL;  // "raskSchm"
 

@@ -78,7 +78,7 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   c.add_option(
        "--write-lanes", o.WriteLanes,
        "threads that save the game's data in batches, one commit each (default 0: the store's choice, "
-       "4 on PostgreSQL; always 1 on SQLite)")
+       "16 on PostgreSQL; always 1 on SQLite)")
       ->type_name("N")
       ->check(cli::WholeNumber(0, 64));
   c.add_option("--timeout", o.Http.ConnectionTimeoutSeconds, "idle connection time-out (default 30)")
