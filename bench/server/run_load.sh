@@ -18,6 +18,10 @@
 # waits for its answer while 256 connections keep the server busy (see
 # fresh_probe.py), then the sign-ins served per second per server core.
 #
+# Each row's share of nginx is taken against an nginx run at the same
+# connection count just before it (PAIRED=0: against the nginx rows only),
+# since the speed of a shared host drifts between runs.
+#
 # For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
 # progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
 # options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
@@ -55,6 +59,7 @@ case "$db_kind:$nodes" in
   *) echo "run_load.sh: DB is sqlite or postgres, NODES 1 or 2 (2 only with postgres)" >&2; exit 2;;
 esac
 probes=${PROBES:-40}
+paired_runs=${PAIRED:-1}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
@@ -195,14 +200,15 @@ fresh_connection() {  # new connections' answer times while wrk keeps 256 connec
 }
 
 declare -A rates  # "kind connections" -> req/s, for the shares of nginx
+declare -A paired  # "kind connections" -> nginx req/s measured just before that row
 rows="$work/rows.tsv"; : > "$rows"
 share() {  # kind connections -> "NN%" of nginx at the same connections, or "-"
-  local n=${rates[nginx $2]:-}
+  local n=${paired[$1 $2]:-${rates[nginx $2]:-}}
   if [ -z "$n" ] || [ "$1" = nginx ]; then echo "-"; return; fi
   python3 -c "print(f'{100 * ${rates[$1 $2]} / $n:.0f}%')"
 }
-echo "| workload | connections | req/s | served (2xx)/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| workload | connections | req/s | served (2xx)/s | of nginx | nginx just before /s | p50 | p99 | time-outs | non-2xx | other errors |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for kind in $workloads; do
   method=POST
   case $kind in
@@ -218,20 +224,27 @@ for kind in $workloads; do
       # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
       # delay everything after it.
       read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
-      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | $init50 ms | max $initmax ms | - | - | - |"
-      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | $save50 ms | max $savemax ms | - | - | - |"
-      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
-      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | - | $init50 ms | max $initmax ms | - | - | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | - | $save50 ms | max $savemax ms | - | - | - |"
+      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\t-\n' "$init50" "$initmax" >> "$rows"
+      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\t-\n' "$save50" "$savemax" >> "$rows"
       continue;;
     *) echo "unknown workload $kind" >&2; exit 2;;
   esac
   if [ "$kind" = nginx ]; then target=$nginx_port; else target=$port; fi
   bodies=""; [ "$method" = POST ] && bodies="$work/$kind.lua"
   for c in $connections; do
+    nginx_now="-"
+    if [ "$kind" != nginx ] && [ "$paired_runs" = 1 ]; then
+      # The machine's speed drifts between runs (a shared host): the share is
+      # taken against nginx measured right before, on the same cores.
+      read -r _ nginx_now _ <<<"$(run_wrk "$nginx_port" /static.txt "" "$c")"
+      paired["$kind $c"]=$nginx_now
+    fi
     read -r rps ok p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     rates["$kind $c"]=$ok
-    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
+    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $nginx_now | $p50 | $p99 | $timeouts | $non2xx | $err |"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" "$nginx_now" >> "$rows"
   done
 done
 echo
@@ -257,7 +270,7 @@ if [ "$nodes" = 2 ]; then
     alone=${rates[progress $c]:-0}
     gain=$(python3 -c "a=$alone; print(f'{($one + $two) / a:.2f}x' if a else '-')")
     echo "| progress save (typ 1) | $c | $one | $two | $(python3 -c "print(f'{$one + $two:.2f}')") | $alone | $gain |"
-    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\n' "$c" "$(python3 -c "print($one + $two)")" \
+    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\t-\n' "$c" "$(python3 -c "print($one + $two)")" \
       "$(python3 -c "print($one + $two)")" >> "$rows"
   done
 fi
@@ -268,16 +281,19 @@ rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.
 db, nodes = sys.argv[5], int(sys.argv[6])
 table = []
 for line in open(rows):
-    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors, nginx_now = line.rstrip("\n").split("\t")
     if kind == "progress-2nodes":
         p50 = p99 = "-"
-    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
-                  "p50": p50, "p99": p99,
-                  "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
+    row = {"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
+           "p50": p50, "p99": p99, "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)}
+    if nginx_now != "-":
+        row["nginx_just_before_rps"] = float(nginx_now)
+    table.append(row)
 nginx = {r["connections"]: r["served_rps"] for r in table if r["workload"] == "nginx"}
 for r in table:
-    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["served_rps"]:
-        r["share_of_nginx"] = round(r["served_rps"] / nginx[r["connections"]], 3)
+    base = r.get("nginx_just_before_rps") or nginx.get(r["connections"])
+    if r["workload"] != "nginx" and base and r["served_rps"]:
+        r["share_of_nginx"] = round(r["served_rps"] / base, 3)
 with open(out, "w") as f:
     json.dump({"server_cores": cores, "machine_cores": machine, "database": db, "nodes": nodes,
                "rows": table}, f, indent=1)
