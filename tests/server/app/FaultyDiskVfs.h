@@ -33,7 +33,7 @@ class FaultyDiskVfs {
   void Arm(const Fault& fault);
   // The disk works again; a held call is released.
   void Clear();
-  // Waits until a call is held by HoldFirst; false if none came within a few seconds.
+  // Waits until a call is held by HoldFirst; false if none came within ten seconds.
   bool WaitUntilHeld();
   // Lets the held call fail.
   void Release();
