@@ -11,12 +11,16 @@
 # Server and nginx are pinned to two cores (SERVER_CPUS, default 0,1), wrk to
 # others (CLIENT_CPUS, default 2-5). Prints a Markdown table of req/s, the
 # answers served (2xx) per second and their share of the nginx rate, p50/p99
-# latency, client time-outs, non-2xx answers (a shed sign-in is a 503) and
-# other socket errors for the reads
+# latency, client time-outs, non-2xx answers (a shed sign-in is a 503),
+# other socket errors and the server's CPU time per answer for the reads
 # (ban check, init, user limit, ranking), progress save (typ 1), play time
 # (typ 3) and sign-in at 16, 256 and 1,024 connections, and the time a fresh connection
 # waits for its answer while 256 connections keep the server busy (see
 # fresh_probe.py), then the sign-ins served per second per server core.
+#
+# Each row's share of nginx is taken against an nginx run at the same
+# connection count just before it (PAIRED=0: against the nginx rows only),
+# since the speed of a shared host drifts between runs.
 #
 # For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
 # progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
@@ -55,6 +59,7 @@ case "$db_kind:$nodes" in
   *) echo "run_load.sh: DB is sqlite or postgres, NODES 1 or 2 (2 only with postgres)" >&2; exit 2;;
 esac
 probes=${PROBES:-40}
+paired_runs=${PAIRED:-1}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
@@ -166,12 +171,28 @@ if [ -n "${PROFILE:-}" ]; then  # call graphs of the server over the load runs, 
   perf_pid=$!
 fi
 
-run_wrk() {  # port path bodies connections -> "req/s p50 p99 timeouts non2xx errors"
-  local out
+cpu_ticks() {  # pids... -> user + system clock ticks used so far
+  local total=0 pid t
+  for pid in "$@"; do
+    t=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)
+    total=$((total + t))
+  done
+  echo "$total"
+}
+
+run_wrk() {  # port path bodies connections -> "req/s served/s p50 p99 timeouts non2xx errors cpu-us/answer"
+  local out pids before after
+  if [ "$1" = "$nginx_port" ]; then pids="$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')"
+  elif [ "$1" = "${port2:-}" ]; then pids=$server2_pid
+  else pids=$server_pid; fi
+  # shellcheck disable=SC2086
+  before=$(cpu_ticks $pids)
   out=$(RASK_BENCH_BODIES="$3" RASK_BENCH_PATH="$2" taskset -c "$client_cpus" \
         wrk -t4 -c "$4" -d "${seconds}s" --timeout 5s --latency ${3:+-s "$root/bench/server/load.lua"} \
         "http://127.0.0.1:$1$2" 2>&1)
-  local rps p50 p99 timeouts errors non2xx ok
+  # shellcheck disable=SC2086
+  after=$(cpu_ticks $pids)
+  local rps p50 p99 timeouts errors non2xx ok cpu
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
@@ -181,7 +202,11 @@ run_wrk() {  # port path bodies connections -> "req/s p50 p99 timeouts non2xx er
   # Answers that were served (2xx) per second: a shed sign-in (503) is fast and must not count.
   ok=$(awk -v bad="${non2xx:-0}" '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60;
        if (s > 0) printf "%.2f", ($1 - bad) / s}' <<<"$out")
-  echo "${rps:-0} ${ok:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0}"
+  # Server CPU time per answer (all answers, shed ones included): unlike the
+  # rates, it hardly moves when the host slows down.
+  cpu=$(awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" '/requests in/ {gsub(",", "", $1);
+       if ($1 > 0) printf "%.1f", t / hz * 1e6 / $1}' <<<"$out")
+  echo "${rps:-0} ${ok:-0} ${p50:--} ${p99:--} ${timeouts:-0} ${non2xx:-0} ${errors:-0} ${cpu:--}"
 }
 
 fresh_connection() {  # new connections' answer times while wrk keeps 256 connections saving progress
@@ -195,14 +220,15 @@ fresh_connection() {  # new connections' answer times while wrk keeps 256 connec
 }
 
 declare -A rates  # "kind connections" -> req/s, for the shares of nginx
+declare -A paired  # "kind connections" -> nginx req/s measured just before that row
 rows="$work/rows.tsv"; : > "$rows"
 share() {  # kind connections -> "NN%" of nginx at the same connections, or "-"
-  local n=${rates[nginx $2]:-}
+  local n=${paired[$1 $2]:-${rates[nginx $2]:-}}
   if [ -z "$n" ] || [ "$1" = nginx ]; then echo "-"; return; fi
   python3 -c "print(f'{100 * ${rates[$1 $2]} / $n:.0f}%')"
 }
-echo "| workload | connections | req/s | served (2xx)/s | of nginx | p50 | p99 | time-outs | non-2xx | other errors |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| workload | connections | req/s | served (2xx)/s | of nginx | nginx just before /s | p50 | p99 | time-outs | non-2xx | other errors | server CPU µs/answer |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 for kind in $workloads; do
   method=POST
   case $kind in
@@ -218,20 +244,27 @@ for kind in $workloads; do
       # Before the sign-ins: a queue of Argon2id checks left behind by wrk would
       # delay everything after it.
       read -r init50 initmax save50 savemax <<<"$(fresh_connection)"
-      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | $init50 ms | max $initmax ms | - | - | - |"
-      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | $save50 ms | max $savemax ms | - | - | - |"
-      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$init50" "$initmax" >> "$rows"
-      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\n' "$save50" "$savemax" >> "$rows"
+      echo "| fresh connection, GET ke_Init, during 256-connection progress saves ($probes probes) | 1 | - | - | - | - | $init50 ms | max $initmax ms | - | - | - | - |"
+      echo "| fresh connection, progress save, during the same load ($probes probes) | 1 | - | - | - | - | $save50 ms | max $savemax ms | - | - | - | - |"
+      printf 'fresh-init\t1\t0\t0\t%s\t%s\t0\t0\t0\t-\t-\n' "$init50" "$initmax" >> "$rows"
+      printf 'fresh-save\t1\t0\t0\t%s\t%s\t0\t0\t0\t-\t-\n' "$save50" "$savemax" >> "$rows"
       continue;;
     *) echo "unknown workload $kind" >&2; exit 2;;
   esac
   if [ "$kind" = nginx ]; then target=$nginx_port; else target=$port; fi
   bodies=""; [ "$method" = POST ] && bodies="$work/$kind.lua"
   for c in $connections; do
-    read -r rps ok p50 p99 timeouts non2xx err <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
+    nginx_now="-"
+    if [ "$kind" != nginx ] && [ "$paired_runs" = 1 ]; then
+      # The machine's speed drifts between runs (a shared host): the share is
+      # taken against nginx measured right before, on the same cores.
+      read -r _ nginx_now _ <<<"$(run_wrk "$nginx_port" /static.txt "" "$c")"
+      paired["$kind $c"]=$nginx_now
+    fi
+    read -r rps ok p50 p99 timeouts non2xx err cpu <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     rates["$kind $c"]=$ok
-    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $p50 | $p99 | $timeouts | $non2xx | $err |"
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" >> "$rows"
+    echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $nginx_now | $p50 | $p99 | $timeouts | $non2xx | $err | $cpu |"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" "$nginx_now" "$cpu" >> "$rows"
   done
 done
 echo
@@ -257,7 +290,7 @@ if [ "$nodes" = 2 ]; then
     alone=${rates[progress $c]:-0}
     gain=$(python3 -c "a=$alone; print(f'{($one + $two) / a:.2f}x' if a else '-')")
     echo "| progress save (typ 1) | $c | $one | $two | $(python3 -c "print(f'{$one + $two:.2f}')") | $alone | $gain |"
-    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\n' "$c" "$(python3 -c "print($one + $two)")" \
+    printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\t-\t-\n' "$c" "$(python3 -c "print($one + $two)")" \
       "$(python3 -c "print($one + $two)")" >> "$rows"
   done
 fi
@@ -268,16 +301,21 @@ rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.
 db, nodes = sys.argv[5], int(sys.argv[6])
 table = []
 for line in open(rows):
-    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors = line.rstrip("\n").split("\t")
+    kind, conns, rps, ok, p50, p99, timeouts, non2xx, errors, nginx_now, cpu = line.rstrip("\n").split("\t")
     if kind == "progress-2nodes":
         p50 = p99 = "-"
-    table.append({"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
-                  "p50": p50, "p99": p99,
-                  "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)})
+    row = {"workload": kind, "connections": int(conns), "rps": float(rps), "served_rps": float(ok),
+           "p50": p50, "p99": p99, "timeouts": int(timeouts), "non2xx": int(non2xx), "errors": int(errors)}
+    if nginx_now != "-":
+        row["nginx_just_before_rps"] = float(nginx_now)
+    if cpu != "-":
+        row["server_cpu_us_per_answer"] = float(cpu)
+    table.append(row)
 nginx = {r["connections"]: r["served_rps"] for r in table if r["workload"] == "nginx"}
 for r in table:
-    if r["workload"] != "nginx" and nginx.get(r["connections"]) and r["served_rps"]:
-        r["share_of_nginx"] = round(r["served_rps"] / nginx[r["connections"]], 3)
+    base = r.get("nginx_just_before_rps") or nginx.get(r["connections"])
+    if r["workload"] != "nginx" and base and r["served_rps"]:
+        r["share_of_nginx"] = round(r["served_rps"] / base, 3)
 with open(out, "w") as f:
     json.dump({"server_cores": cores, "machine_cores": machine, "database": db, "nodes": nodes,
                "rows": table}, f, indent=1)

@@ -1,8 +1,12 @@
 #include "server/app/GameServer.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "server/app/AccessLog.h"
@@ -42,6 +46,22 @@ HttpOffload EitherOffload(HttpOffload first, HttpOffload second) {
     }
   };
   return both;
+}
+
+// HTTP threads when the operator named none. On SQLite a thread never waits
+// for the store (reads are local, writes go to the lane), and threads beyond
+// two per core only add switches between them; on PostgreSQL each read waits
+// for a round trip, which more threads cover.
+unsigned DefaultHttpThreads(const std::string& databaseUrl) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  unsigned cores = std::thread::hardware_concurrency();
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    cores = static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  cores = std::clamp(cores, 1U, 64U);
+  const bool local = databaseUrl.rfind("sqlite:", 0) == 0;
+  return local ? std::max(2U, 2 * cores) : std::max(8U, 4 * cores);
 }
 
 // What one password check costs here, so that the hashing queue can judge
@@ -119,6 +139,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   }
   ServerConfig& o = p.core.config;
 
+  if (o.Http.Threads == 0) o.Http.Threads = DefaultHttpThreads(o.DatabaseUrl);
   ScriptRouter* router = p.core.router.get();
   HttpOffload offload;
   if (p.core.store->GathersWrites()) {

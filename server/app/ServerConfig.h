@@ -26,7 +26,7 @@ struct ServerConfig {
   HttpServerOptions Http = [] {
     HttpServerOptions http;
     http.Port = 8080;
-    http.Threads = 8;
+    http.Threads = 0;  // 0: chosen from the cores and the store at start
     return http;
   }();
   // How long a stop waits for the requests in flight to be answered.

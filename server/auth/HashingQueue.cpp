@@ -1,5 +1,6 @@
 #include "server/auth/HashingQueue.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -11,23 +12,43 @@ namespace rask::server {
 
 namespace {
 // The cores this process may run on (a server pinned to two cores of a large
-// machine hashes on two).
-unsigned WorkersFor(unsigned asked) {
-  if (asked != 0) return asked;
+// machine hashes on two), in order; empty when the system does not say.
+std::vector<int> AllowedCores() {
+  std::vector<int> cores;
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&set));
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cores.push_back(cpu);
   }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : cores;
+  return cores;
+}
+
+// Keeps a worker on one core. Left to itself, the scheduler weighs the
+// workers against the lower-priority server threads and can stack two
+// workers on one core while the other core answers requests.
+void PinTo(std::thread& worker, int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(static_cast<std::size_t>(core), &set);
+  (void)pthread_setaffinity_np(worker.native_handle(), sizeof set, &set);  // unpinned is only slower
 }
 }  // namespace
 
 HashingQueue::HashingQueue(Options opts) : options(opts), average(opts.FirstEstimate) {
-  const unsigned count = WorkersFor(options.Workers);
+  const std::vector<int> cores = AllowedCores();
+  unsigned count = options.Workers;
+  if (count == 0) {
+    const unsigned known = std::thread::hardware_concurrency();
+    count = !cores.empty() ? static_cast<unsigned>(cores.size()) : known == 0 ? 1 : known;
+  }
   workers.reserve(count);
   for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
+  // One worker per core of its own only when the count came from the cores;
+  // a count the operator chose may share them as the scheduler sees fit.
+  if (options.Workers == 0 && cores.size() == workers.size()) {
+    for (std::size_t i = 0; i < workers.size(); ++i) PinTo(workers[i], cores[i]);
+  }
 }
 
 HashingQueue::~HashingQueue() { Stop(); }

@@ -1,11 +1,10 @@
 #pragma once
 // A bounded pool for the requests that hash a password (Argon2id costs tens of
 // milliseconds of one core and most of its memory bandwidth). As many workers
-// as the machine has cores run the jobs; a job that would wait longer than the
-// set bound is refused at once, so that under a burst clients hear "try again
-// in N seconds" promptly instead of timing out behind an ever longer queue,
-// and the hashing rate stays that of the cores. A job whose caller has gone by
-// the time a worker takes it up is dropped unhashed.
+// as the process may use cores run the jobs, each kept on a core of its own; a job that would wait longer
+// than the set bound is refused at once, so that under a burst clients hear "try again in N seconds" promptly
+// instead of timing out behind an ever longer queue, and the hashing rate stays that of the cores. A job
+// whose caller has gone by the time a worker takes it up is dropped unhashed.
 
 #include <chrono>
 #include <condition_variable>

@@ -4,9 +4,12 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -453,8 +456,24 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
 
   impl.deadlines.Start(
       {options.HeadDeadlineSeconds, options.ConnectionTimeoutSeconds, options.BodyDeadlineSeconds});
-  impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
-                                 MHD_OPTION_END);
+  const auto startDaemon = [&] {
+    impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
+                                   MHD_OPTION_END);
+  };
+  if (options.Niceness > 0) {
+    // Threads inherit their creator's niceness, and a thread may not win it
+    // back once lowered: a short-lived thread lowers itself and creates the pool.
+    std::thread starter([&] {
+      const auto self = static_cast<id_t>(syscall(SYS_gettid));
+      errno = 0;
+      const int current = getpriority(PRIO_PROCESS, self);
+      if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(19, current + options.Niceness));
+      startDaemon();
+    });
+    starter.join();
+  } else {
+    startDaemon();
+  }
   if (impl.daemon == nullptr) {
     return MakeError(ErrorCode::Io, "cannot listen on " + options.BindAddress + ":" +
                                         std::to_string(options.Port) +

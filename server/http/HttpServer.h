@@ -88,6 +88,11 @@ struct HttpServerOptions {
   std::string CertificatePem;                     // with KeyPem: serve HTTPS
   std::string KeyPem;
   bool AllowPlainHttpOnAnyAddress = false;  // without TLS only loopback is accepted otherwise
+  // How many nice steps below the thread that starts it the pool runs (0: the
+  // same). Work handed off (password hashing) then keeps its cores under a
+  // flood of requests that the pool only has to refuse; with nothing else to
+  // run, the pool still gets all the cores.
+  int Niceness = 0;
 };
 
 class HttpServer {

@@ -1,13 +1,18 @@
 // The bounded hashing queue: a job that would wait past the bound is refused
-// at once, a job whose caller has gone is dropped unrun, and a stop runs what
-// was taken.
+// at once, a job whose caller has gone is dropped unrun, a stop runs what
+// was taken, and workers sized from the cores keep one core each.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "server/auth/HashingQueue.h"
 
@@ -92,6 +97,61 @@ TEST(HashingQueueTest, ThePaceOfFinishedJobsSetsTheBound) {
   while (taken < 100 && queue.Submit(gate.Job())) ++taken;
   EXPECT_GT(taken, 2) << "a quick job lets several wait within the bound";
   gate.open.set_value();
+}
+
+// The cores a thread may run on.
+std::vector<int> CoresOf(pthread_t thread) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (pthread_getaffinity_np(thread, sizeof set, &set) != 0) return cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cores.push_back(cpu);
+  }
+  return cores;
+}
+
+TEST(HashingQueueTest, WorkersSizedFromTheCoresEachKeepOneOfThem) {
+  const std::vector<int> mine = CoresOf(pthread_self());
+  if (mine.size() < 2) GTEST_SKIP() << "needs two cores";
+  // The queue takes the cores of the thread that makes it: two of them here.
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  CPU_SET(static_cast<std::size_t>(mine[0]), &two);
+  CPU_SET(static_cast<std::size_t>(mine[1]), &two);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof two, &two), 0);
+  std::set<std::vector<int>> seen;
+  {
+    // Declared before the queue: its stop still runs the jobs that use them.
+    std::mutex lock;
+    std::promise<void> bothRunning;
+    int running = 0;
+    Gate gate;
+    HashingQueue::Options options;
+    options.FirstEstimate = 1ms;
+    HashingQueue queue(options);
+    ASSERT_EQ(queue.Workers(), 2U);
+    // Both jobs wait until both run, so each holds a worker of its own.
+    const auto job = [&] {
+      const std::vector<int> cores = CoresOf(pthread_self());
+      {
+        const std::lock_guard guard(lock);
+        seen.insert(cores);
+        if (++running == 2) bothRunning.set_value();
+      }
+      gate.opened.wait();
+    };
+    ASSERT_TRUE(queue.Submit({job, {}, {}}));
+    ASSERT_TRUE(queue.Submit({job, {}, {}}));
+    bothRunning.get_future().wait();
+    gate.open.set_value();
+  }
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  for (int cpu : mine) CPU_SET(static_cast<std::size_t>(cpu), &all);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof all, &all), 0);
+  const std::set<std::vector<int>> expected = {{mine[0]}, {mine[1]}};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +133,28 @@ TEST(HttpServer, AnswersGetAndPostWithPeerQueryAndBody) {
   const auto post = client.Request(Url(*server, "/php/ke_Login.php"), &body);
   EXPECT_EQ(post.body, "POST /php/ke_Login.php [] 127.0.0.1 name=a&password=b");
   EXPECT_EQ(post.newConnections, 0) << "keep-alive reuses the connection";
+}
+
+// The pool runs the given steps below the thread that started it, and that
+// thread keeps its own priority (it may not win it back once lowered).
+TEST(HttpServer, PoolThreadsRunAtTheGivenNicenessBelowTheStarter) {
+  const auto niceOfThisThread = [] {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    return errno == 0 ? nice : 100;
+  };
+  const int before = niceOfThisThread();
+  if (before > 16) GTEST_SKIP() << "this thread already runs at nice " << before;
+  HttpServerOptions options;
+  options.Threads = 2;
+  options.Niceness = 3;
+  auto started = HttpServer::Start(options, [&](const HttpRequest&) {
+    return HttpResponse{200, std::to_string(niceOfThisThread())};
+  });
+  ASSERT_TRUE(started.IsOk()) << (started ? "" : started.ErrorText());
+  Client client;
+  EXPECT_EQ(client.Request(Url(*started.Value(), "/x")).body, std::to_string(before + 3));
+  EXPECT_EQ(niceOfThisThread(), before);
 }
 
 // Requests handed off to another thread are answered from there, while the

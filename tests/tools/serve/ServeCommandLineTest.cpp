@@ -57,7 +57,8 @@ TEST_F(ServeCommandLineTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
   EXPECT_TRUE(config.Value().Handlers.SecretKey.empty());
   EXPECT_EQ(config.Value().Http.BindAddress, "127.0.0.1");
   EXPECT_EQ(config.Value().Http.Port, 8080);
-  EXPECT_EQ(config.Value().Http.Threads, 8U);
+  EXPECT_EQ(config.Value().Http.Threads, 0U) << "chosen from the cores and the store at start";
+  EXPECT_EQ(config.Value().Http.Niceness, 10) << "a server of its own yields to its hashing workers";
   EXPECT_EQ(config.Value().DatabaseUrl, "sqlite:rask.db");
   EXPECT_FALSE(config.Value().GameVersion);
   EXPECT_TRUE(std::filesystem::is_regular_file(config.Value().ContentFolder / "Weapons.json"))
@@ -189,7 +190,7 @@ TEST_F(ServeCommandLineTest, AConfigFileNamesItsMistakesButNeverASecret) {
            {"smtp-password = \"hunter2-value\"\n", "--smtp-password: is not accepted"},
            {"secert-file = \"hunter2-value\"\n", "unknown setting \"secert-file\""},
            {"config = \"hunter2-value\"\n", "unknown setting \"config\""},
-           {"threads = 0\n", "--threads"},
+           {"threads = 257\n", "--threads"},
        }) {
     const auto file = folder / "bad.conf";
     std::ofstream(file) << c.text;

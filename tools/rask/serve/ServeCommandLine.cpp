@@ -28,6 +28,11 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   command = cli::AddCommand(root, "serve", "run the game's web server");
   CLI::App& c = *command;
   server::ServerConfig& o = config;
+  // A server of its own on its machine puts its request threads below the
+  // password-hashing workers, so that refusing a flood of sign-ins does not
+  // take the workers' cores (bench/server/run_load.sh measures it). Servers
+  // embedded in another program keep the program's priorities.
+  o.Http.Niceness = 10;
   cli::AddConfigFileOption(c, configFile);
   c.add_option("--listen", listen,
                "where to listen (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks a free one)")
@@ -44,9 +49,16 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   cli::AddContentDirOption(c, contentDir);
   c.add_option("--host-path", o.Handlers.HostPath, "folder of the scripts in URLs (default /php/)")
       ->type_name("PATH");
-  c.add_option("--threads", o.Http.Threads, "server threads (default 8)")
+  c.add_option("--threads", o.Http.Threads,
+               "server threads (default 0: two per core the server may use on SQLite, four (at least 8) "
+               "on PostgreSQL)")
       ->type_name("N")
-      ->check(cli::WholeNumber(1, 256));
+      ->check(cli::WholeNumber(0, 256));
+  c.add_option("--http-nice", o.Http.Niceness,
+               "how many nice steps the server threads run below the password-hashing workers, so that "
+               "refusing a flood of sign-ins leaves the workers their cores (default 10; 0: equal)")
+      ->type_name("N")
+      ->check(cli::WholeNumber(0, 19));
   c.add_option("--max-connections", o.Http.ConnectionLimit, "open connections at most (default 8192)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
