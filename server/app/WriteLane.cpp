@@ -78,6 +78,7 @@ void WriteLane::Submit(HttpRequest request, HttpCompletion done) {
 }
 
 void WriteLane::Stop() {
+  const std::lock_guard stopping(stopLock);  // a second caller waits for the first
   for (auto& lane : lanes) {
     {
       const std::lock_guard guard(lane->lock);

@@ -71,6 +71,7 @@ class WriteLane {
   Store& store;
   ScriptRouter& router;
   std::vector<std::unique_ptr<Lane>> lanes;
+  std::mutex stopLock;
 };
 
 }  // namespace rask::server
