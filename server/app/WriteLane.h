@@ -46,11 +46,6 @@ class WriteLane {
   // that are answered at once on the submitting thread. Idempotent.
   void Stop();
 
-  int Lanes() const { return static_cast<int>(lanes.size()); }
-  // The lane that answers a request: the same for every request naming the
-  // same account.
-  std::size_t LaneOf(const HttpRequest& request) const;
-
  private:
   struct Job {
     HttpRequest Request;
@@ -64,6 +59,9 @@ class WriteLane {
     bool stopping = false;
     std::thread thread;
   };
+  // The lane that answers a request: the same for every request naming the
+  // same account.
+  std::size_t LaneOf(const HttpRequest& request) const;
   void Submit(HttpRequest request, HttpCompletion done);
   void Loop(Lane& lane);
   void AnswerBatch(std::vector<Job>& batch);

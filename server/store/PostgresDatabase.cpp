@@ -403,7 +403,7 @@ class PostgresDatabase final : public Database {
     // An error once the transaction is lost (connection gone, BEGIN refused):
     // every later unit fails with it, and nothing of the batch commits.
     Status state = Ok();
-    bool begun = false;   // BEGIN went with the first unit's savepoint
+    bool begun = false;   // the connection is taken, BEGIN sent or on its way
     bool marked = false;  // the last unit's savepoint is still set
   };
   static Batch*& Current() {

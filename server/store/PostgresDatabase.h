@@ -28,7 +28,7 @@ namespace rask::server::sql {
 struct PostgresOptions {
   std::string ConnectionUri;  // a libpq URI; never logged (it may hold a password)
   int PoolSize = 12;
-  // Batches run side by side (0: a few); each may take a connection beyond the pool.
+  // Batches run side by side (0: 16); each may take a connection beyond the pool.
   int BatchLanes = 0;
 };
 

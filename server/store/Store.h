@@ -462,7 +462,7 @@ class Store {
   // writes through one thread pays.
   virtual bool GathersWrites() const = 0;
   // How many threads running batches side by side suit the backend, when
-  // not told: one on SQLite, which has one writer; a few on PostgreSQL,
+  // not told: one on SQLite, which has one writer; several on PostgreSQL,
   // where each batch has a connection of its own and spends most of its
   // time waiting for the database's answers.
   virtual int BatchLanes() const = 0;
