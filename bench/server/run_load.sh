@@ -20,7 +20,8 @@
 #
 # Each row's share of nginx is taken against an nginx run at the same
 # connection count just before it (PAIRED=0: against the nginx rows only),
-# since the speed of a shared host drifts between runs.
+# since the speed of a shared host drifts between runs; of REPEAT (default 3)
+# such pairs, the row shows the one whose share is the median.
 #
 # For experiments: WORKLOADS (default "nginx bancheck init userlimit ranking
 # progress playtime fresh signin"), CONNECTIONS (default "16 256 1024") and SERVER_ARGS (extra
@@ -60,6 +61,7 @@ case "$db_kind:$nodes" in
 esac
 probes=${PROBES:-40}
 paired_runs=${PAIRED:-1}
+repeat=${REPEAT:-3}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers run as an unprivileged user
 secret="bench-secret-$RANDOM$RANDOM"
@@ -256,12 +258,22 @@ for kind in $workloads; do
   for c in $connections; do
     nginx_now="-"
     if [ "$kind" != nginx ] && [ "$paired_runs" = 1 ]; then
-      # The machine's speed drifts between runs (a shared host): the share is
-      # taken against nginx measured right before, on the same cores.
-      read -r _ nginx_now _ <<<"$(run_wrk "$nginx_port" /static.txt "" "$c")"
+      # The machine's speed drifts between runs (a shared host): each run is
+      # taken against nginx measured right before it on the same cores, and
+      # of REPEAT such pairs the row shows the one with the median share.
+      pairs=()
+      for _ in $(seq "$repeat"); do
+        read -r _ n _ <<<"$(run_wrk "$nginx_port" /static.txt "" "$c")"
+        result=$(run_wrk "$target" "$path" "$bodies" "$c")
+        read -r _ served _ <<<"$result"
+        pairs+=("$(python3 -c "print(f'{$served / $n if $n else 0:.6f}')") $n $result")
+      done
+      read -r _ nginx_now rps ok p50 p99 timeouts non2xx err cpu \
+        <<<"$(printf '%s\n' "${pairs[@]}" | sort -g | sed -n "$(((${#pairs[@]} + 1) / 2))p")"
       paired["$kind $c"]=$nginx_now
+    else
+      read -r rps ok p50 p99 timeouts non2xx err cpu <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     fi
-    read -r rps ok p50 p99 timeouts non2xx err cpu <<<"$(run_wrk "$target" "$path" "$bodies" "$c")"
     rates["$kind $c"]=$ok
     echo "| $label | $c | $rps | $ok | $(share "$kind" "$c") | $nginx_now | $p50 | $p99 | $timeouts | $non2xx | $err | $cpu |"
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$c" "$rps" "$ok" "$p50" "$p99" "$timeouts" "$non2xx" "$err" "$nginx_now" "$cpu" >> "$rows"

@@ -8,6 +8,7 @@
 
 #include "server/store/SqliteConnection.h"
 #include "server/store/SqliteGroupCommit.h"
+#include "server/store/SqliteMutexes.h"
 
 namespace rask::server::sql {
 namespace {
@@ -104,7 +105,10 @@ Result<std::unique_ptr<Database>> OpenSqlite(const SqliteOptions& options) {
   // serialises readers on different connections. Only possible before SQLite starts;
   // if something else in the process started it first, the statistics stay on.
   static std::once_flag quiet;
-  std::call_once(quiet, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  std::call_once(quiet, [] {
+    (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)UseSpinningSqliteMutexes();
+  });
   auto db = std::make_unique<SqliteDatabase>(options);
   RASK_TRY(db->Open());
   return std::unique_ptr<Database>(std::move(db));
