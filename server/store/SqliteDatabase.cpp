@@ -49,6 +49,7 @@ class SqliteDatabase final : public Database {
   }
 
   Result<Rows> ReadOne(std::string_view sql, std::initializer_list<Value> params) override {
+    if (auto inBatch = writes->ReadInBatch(sql, params)) return std::move(*inBatch);
     RASK_TRY_ASSIGN(const auto lease, Acquire());
     return lease.conn->Exec(sql, params);
   }

@@ -83,6 +83,12 @@ Status SqliteGroupCommit::Gather(const std::function<void()>& body) {
   return outcome;
 }
 
+std::optional<Result<Rows>> SqliteGroupCommit::ReadInBatch(std::string_view sql,
+                                                           std::initializer_list<Value> params) {
+  if (gathering != this) return std::nullopt;
+  return writer->Exec(sql, params);
+}
+
 Status SqliteGroupCommit::RunGathered(const WriteWork& work) {
   if (!gathered) return gathered;
   Unit unit;

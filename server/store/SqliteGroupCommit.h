@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "server/store/SqlDatabase.h"
@@ -47,6 +49,12 @@ class SqliteGroupCommit {
   // writes may be taken as saved, whatever they reported. Nested calls join
   // the outer transaction.
   Status Gather(const std::function<void()>& body);
+
+  // Inside Gather's body, on its thread: a read on the writer connection,
+  // which sees the batch's writes so far. Its page cache stays warm there,
+  // where a reading connection would reload the pages every commit changed
+  // and take the WAL's read locks for one statement. Empty elsewhere.
+  std::optional<Result<Rows>> ReadInBatch(std::string_view sql, std::initializer_list<Value> params);
 
  private:
   struct Unit {

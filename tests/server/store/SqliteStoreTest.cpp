@@ -1,6 +1,7 @@
 // What only the SQLite backend and MakeStore's URL handling can show.
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "server/store/StoreFixture.h"
 #include "server/store/TempFolder.h"
@@ -60,6 +61,29 @@ TEST_F(StoreTest, SecretsNeverReachTheFileInClear) {
   ASSERT_NE(bytes.find("VISIBLE-MARKER"), std::string::npos);  // the scan does see stored text
   EXPECT_EQ(bytes.find("VERIFYTOKEN-7f3a9c"), std::string::npos);
   EXPECT_EQ(bytes.find("LS-RESETKEY-Q8"), std::string::npos);
+}
+
+// The write lane's own reads (ban checks, ranks) run on the writer inside its
+// batch: they answer as before and see what the batch has written so far.
+TEST_F(StoreTest, ReadsInsideABatchSeeTheBatchsWrites) {
+  MakeAccount("alice");
+  MakeAccount("bob");
+  ASSERT_TRUE(store->SetProgress("bob", 1, 0, 10).IsOk());
+  std::optional<std::int64_t> before;
+  std::optional<std::int64_t> after;
+  Result<BanState> ban = BanState{};
+  const Status saved = store->RunBatch([&] {
+    before = store->PlayerRank("alice").ValueOr(std::nullopt);
+    EXPECT_TRUE(store->SetProgress("alice", 5, 0, 99).IsOk());
+    after = store->PlayerRank("alice").ValueOr(std::nullopt);
+    ban = store->FindBanState("alice");
+  });
+  ASSERT_TRUE(saved.IsOk()) << saved.ErrorText();
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 1);
+  ASSERT_TRUE(ban.IsOk()) << ban.ErrorText();
+  EXPECT_TRUE(ban.Value().AccountExists);
+  EXPECT_FALSE(ban.Value().Banned());
 }
 
 }  // namespace
