@@ -33,7 +33,8 @@
 # and stops; NODES=2 (with DB=postgres) starts a second `rask serve` on the
 # same database, pinned to SERVER2_CPUS (default 6,7), and ends with a table
 # of progress saves sent to both nodes at once (wrk for the second node on
-# CLIENT2_CPUS, default 12-14) against one node alone.
+# CLIENT2_CPUS, default 12-14) against one node alone. Each node saves its
+# own ACCOUNTS players (NODE2_PLAYERS=shared sends both the same ones).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 json_out=""
@@ -145,12 +146,13 @@ fi
 base="http://127.0.0.1:$port/php"
 
 # Accounts and request bodies (hashes computed here; Lua has no MD5).
-python3 - "$secret" "$accounts" "$work" "$base" <<'PY'
+python3 - "$secret" "$accounts" "$work" "$base" "$nodes" <<'PY'
 import hashlib, sys, urllib.parse, urllib.request
-secret, n, work, base = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+secret, n, work, base, nodes = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
 md5 = lambda s: hashlib.md5(s.encode()).hexdigest()
 names = [f"bench{i}" for i in range(n)]
-for name in names:
+second = [f"bench{i}" for i in range(n, 2 * n)] if nodes == 2 else []  # the second node's own players
+for name in names + second:
     form = {"name": name, "nick": name, "password": "pw-" + name, "kills": "0", "deaths": "0", "score": "0",
             "coins": "0", "email": "none", "multiemail": "0", "emailVerification": "1", "uIP": "",
             "hash": md5(name + "pw-" + name + secret)}
@@ -160,8 +162,12 @@ for name in names:
 def write(kind, forms):
     with open(f"{work}/{kind}.lua", "w") as f:
         f.write("return {\n" + ",\n".join('"' + urllib.parse.urlencode(x) + '"' for x in forms) + "\n}\n")
-write("progress", [{"kills": i % 50, "deaths": i % 7, "score": i * 10, "name": nm, "typ": 1, "hash": md5(nm + secret)}
-                   for i, nm in enumerate(names)])
+def progress(players):
+    return [{"kills": i % 50, "deaths": i % 7, "score": i * 10, "name": nm, "typ": 1, "hash": md5(nm + secret)}
+            for i, nm in enumerate(players)]
+write("progress", progress(names))
+if second:
+    write("progress2", progress(second))
 write("playtime", [{"playTime": 60, "name": nm, "typ": 3, "hash": md5(nm + secret)} for nm in names])
 write("bancheck", [{"typ": 1, "name": nm} for nm in names])
 write("signin", [{"name": nm, "password": "pw-" + nm} for nm in names])
@@ -288,10 +294,14 @@ for c in $connections; do
 done
 if [ "$nodes" = 2 ]; then
   echo
-  echo "| progress saves, two nodes on one PostgreSQL | connections per node | node 1 /s | node 2 /s | together /s | one node alone /s | gain |"
+  # Players are spread over the nodes, as a load balancer spreads them: each
+  # node saves its own ACCOUNTS players (NODE2_PLAYERS=shared: the same ones,
+  # so that both nodes' batches wait for each other's row locks).
+  bodies2="$work/progress2.lua"; [ "${NODE2_PLAYERS:-own}" = shared ] && bodies2="$work/progress.lua"
+  echo "| progress saves, two nodes on one PostgreSQL (players: ${NODE2_PLAYERS:-own}) | connections per node | node 1 /s | node 2 /s | together /s | one node alone /s | gain |"
   echo "|---|---|---|---|---|---|---|"
   for c in $connections; do
-    RASK_BENCH_BODIES="$work/progress.lua" RASK_BENCH_PATH=/php/ke_DataBase.php taskset -c "$client2_cpus" \
+    RASK_BENCH_BODIES="$bodies2" RASK_BENCH_PATH=/php/ke_DataBase.php taskset -c "$client2_cpus" \
       wrk -t3 -c "$c" -d "${seconds}s" --timeout 5s -s "$root/bench/server/load.lua" \
       "http://127.0.0.1:$port2/php/ke_DataBase.php" > "$work/wrk2.out" 2>&1 &
     wrk2_pid=$!
