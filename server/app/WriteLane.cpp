@@ -1,8 +1,10 @@
 #include "server/app/WriteLane.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -44,7 +46,7 @@ std::string_view RawName(std::string_view body) {
 }  // namespace
 
 WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count)
-    : store(storeRef), router(routerRef) {
+    : store(storeRef), router(routerRef), limit(storeRef.BatchLimit()) {
   for (int i = 0; i < std::max(count, 1); ++i) lanes.push_back(std::make_unique<Lane>());
   for (auto& lane : lanes) lane->thread = std::thread([this, &lane = *lane] { Loop(lane); });
 }
@@ -98,7 +100,14 @@ void WriteLane::Loop(Lane& lane) {
       std::unique_lock guard(lane.lock);
       lane.wake.wait(guard, [&lane] { return lane.stopping || !lane.queue.empty(); });
       if (lane.queue.empty()) return;  // stopping, and everything answered
-      batch.swap(lane.queue);
+      if (limit == 0 || lane.queue.size() <= limit) {
+        batch.swap(lane.queue);
+      } else {
+        // The rest waits for the next batch, which starts right after this one.
+        const auto end = lane.queue.begin() + static_cast<std::ptrdiff_t>(limit);
+        batch.assign(std::make_move_iterator(lane.queue.begin()), std::make_move_iterator(end));
+        lane.queue.erase(lane.queue.begin(), end);
+      }
     }
     AnswerBatch(batch);
     batch.clear();
@@ -106,6 +115,16 @@ void WriteLane::Loop(Lane& lane) {
 }
 
 void WriteLane::AnswerBatch(std::vector<Job>& batch) {
+  // A batch holds its accounts' row locks until it commits. Where several
+  // batches run at once (other lanes, other nodes), taking them in one order
+  // everywhere (by account) makes them wait for each other instead of
+  // deadlocking, which the database would break only after a second. One
+  // account's requests keep the order they came in.
+  if (lanes.size() > 1) {
+    std::stable_sort(batch.begin(), batch.end(), [](const Job& a, const Job& b) {
+      return RawName(a.Request.Body) < RawName(b.Request.Body);
+    });
+  }
   std::vector<ScriptRouter::Answered> answers;
   answers.reserve(batch.size());
   const Status saved = store.RunBatch([&] {

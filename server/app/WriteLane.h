@@ -68,6 +68,7 @@ class WriteLane {
 
   Store& store;
   ScriptRouter& router;
+  const std::size_t limit;  // the most requests in one batch (0: all that are queued)
   std::vector<std::unique_ptr<Lane>> lanes;
   std::mutex stopLock;
 };

@@ -380,6 +380,8 @@ class PostgresDatabase final : public Database {
   }
   bool GathersWrites() const override { return true; }
   int BatchLanes() const override { return options.BatchLanes; }
+  // Below the 64 savepoints a session's snapshot entry holds (one per write).
+  std::size_t BatchLimit() const override { return 60; }
 
   Status RunExclusive(const ReadWork& work) override {
     RASK_TRY_ASSIGN(const auto lease, Acquire());

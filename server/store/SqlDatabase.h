@@ -4,6 +4,7 @@
 // are written once. Queries use PostgreSQL's forms ($1, $2 ... parameters,
 // "FOR UPDATE"); the SQLite backend translates them.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -118,6 +119,8 @@ class Database {
   virtual bool GathersWrites() const { return false; }
   // How many threads may usefully run batches at once (see Store::BatchLanes).
   virtual int BatchLanes() const { return 1; }
+  // The most writes one batch should hold (0: no limit; see Store::BatchLimit).
+  virtual std::size_t BatchLimit() const { return 0; }
   // Runs work with the schema lock held (across processes and nodes) and outside any
   // transaction, so that migrations can manage their own.
   virtual Status RunExclusive(const ReadWork& work) = 0;

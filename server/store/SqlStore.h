@@ -98,6 +98,7 @@ class SqlStore final : public Store {
   Status RunBatch(const std::function<void()>& body) override { return db->RunBatch(body); }
   bool GathersWrites() const override { return db->GathersWrites(); }
   int BatchLanes() const override { return db->BatchLanes(); }
+  std::size_t BatchLimit() const override { return db->BatchLimit(); }
   std::int64_t Now() const override { return clock(); }
 
  private:

@@ -466,6 +466,11 @@ class Store {
   // where each batch has a connection of its own and spends most of its
   // time waiting for the database's answers.
   virtual int BatchLanes() const = 0;
+  // The most writes one batch should hold (0: no limit). PostgreSQL keeps
+  // the first 64 savepoints of a transaction where every other session's
+  // snapshot finds them; past that, every snapshot of every session has to
+  // look them up on disk, and the whole database slows down.
+  virtual std::size_t BatchLimit() const = 0;
   // The store's clock (Unix seconds), which dates everything it keeps.
   virtual std::int64_t Now() const = 0;
 };
