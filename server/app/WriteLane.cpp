@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/common/ThreadPriority.h"
 #include "protocol/Endpoints.h"
 #include "server/store/Store.h"
 
@@ -45,10 +46,15 @@ std::string_view RawName(std::string_view body) {
 
 }  // namespace
 
-WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count)
+WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count, int niceness)
     : store(storeRef), router(routerRef), limit(storeRef.BatchLimit()) {
   for (int i = 0; i < std::max(count, 1); ++i) lanes.push_back(std::make_unique<Lane>());
-  for (auto& lane : lanes) lane->thread = std::thread([this, &lane = *lane] { Loop(lane); });
+  for (auto& lane : lanes) {
+    lane->thread = std::thread([this, &lane = *lane, niceness] {
+      (void)LowerThisThreadsPriority(niceness);  // at the caller's priority if refused
+      Loop(lane);
+    });
+  }
 }
 
 WriteLane::~WriteLane() { Stop(); }

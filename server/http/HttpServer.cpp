@@ -4,12 +4,9 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <strings.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -20,6 +17,8 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+#include "platform/common/ThreadPriority.h"
 
 namespace rask::server {
 
@@ -464,10 +463,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
     // Threads inherit their creator's niceness, and a thread may not win it
     // back once lowered: a short-lived thread lowers itself and creates the pool.
     std::thread starter([&] {
-      const auto self = static_cast<id_t>(syscall(SYS_gettid));
-      errno = 0;
-      const int current = getpriority(PRIO_PROCESS, self);
-      if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(19, current + options.Niceness));
+      (void)LowerThisThreadsPriority(options.Niceness);  // at the same priority if refused
       startDaemon();
     });
     starter.join();
