@@ -7,16 +7,13 @@
 #include <libpq-fe.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "InProcessServer.h"
 #include "LoopbackPost.h"
-#include "protocol/Requests.h"
 #include "server/app/GameServer.h"
 #include "server/store/PostgresServer.h"
 #include "server/store/Store.h"
@@ -27,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* Secret = "pg-lane-secret";
 
-using testing::Post;
 using testing::PostgresServer;
 using Reply = testing::PostReply;
 
@@ -61,50 +57,19 @@ class PostgresWriteLaneTest : public ::testing::Test {
     database = db.CreateDatabase();
     ASSERT_FALSE(database.empty()) << db.Why();
 
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("rask-pglane-" + std::to_string(rd()) + std::to_string(rd()));
-    const char* source = std::getenv("RASK_SOURCE_DIR");
-    const fs::path content = fs::path(source != nullptr ? source : ".") / "content";
-    fs::create_directories(folder);
-    std::ofstream(folder / "secret") << Secret << "\n";
-
-    ServerConfig config;
-    config.Http.Port = 0;
-    config.Http.Threads = 4;
-    config.DatabaseUrl = db.UrlFor(database);
+    folder = testing::MakeServerFolder("rask-pglane-", Secret);
+    ServerConfig config = testing::InProcessConfig(folder, db.UrlFor(database), 4);
     config.WriteLanes = 2;
-    config.ContentFolder = content;
-    config.SecretFile = folder / "secret";
-    config.Mail.OutboxFolder = folder / "outbox";
-    config.Argon2 = Argon2Params{64, 1, 1};
-    config.MetricsListen = "off";
-    config.AccessLogPath = "off";
     auto started = GameServer::Start(config);
     ASSERT_TRUE(started.IsOk()) << (started ? "" : started.ErrorText());
     server = std::move(started).Value();
-    for (const std::string& name : names) {
-      NewAccount account;
-      account.Name = name;
-      account.Nick = name;
-      account.PasswordHash = "$argon2id$opaque";
-      ASSERT_TRUE(server->GetStore().CreateAccount(account).IsOk());
-    }
+    ASSERT_TRUE(testing::CreateAccounts(*server, names));
   }
-  void TearDown() override {
-    if (server) server->Stop();
-    server.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void TearDown() override { testing::StopAndRemove(server, folder); }
   Reply SaveKills(const std::string& name, int kills) {
-    return Post(server->BaseUrl() + "ke_DataBase.php",
-                protocol::ProgressSaveForm(name, kills, 0, 0, Secret).Encode());
+    return testing::SaveKills(*server, name, kills, Secret);
   }
-  int KillsOf(const std::string& name) {
-    auto account = server->GetStore().FindAccountByName(name);
-    EXPECT_TRUE(account.IsOk() && account.Value().has_value()) << name;
-    return account && account.Value() ? account.Value()->Kills : -1;
-  }
+  int KillsOf(const std::string& name) { return testing::KillsOf(*server, name); }
 
   const std::vector<std::string> names = {"ann", "ben", "cid", "dee", "eve", "fay"};
   std::string database;

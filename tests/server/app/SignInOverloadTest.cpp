@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "InProcessServer.h"
 #include "LoopbackPost.h"
 #include "protocol/Requests.h"
 #include "server/app/GameServer.h"
@@ -35,29 +35,11 @@ constexpr Argon2Params SlowHash{32 * 1024, 4, 1};
 
 class SignInOverloadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("rask-overload-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "secret") << Secret << "\n";
-  }
-  void TearDown() override {
-    if (server) server->Stop();
-    server.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void SetUp() override { folder = testing::MakeServerFolder("rask-overload-", Secret); }
+  void TearDown() override { testing::StopAndRemove(server, folder); }
   void Start(unsigned maxWaitMs) {
-    ServerConfig config;
-    config.Http.Port = 0;
-    config.Http.Threads = 2;
-    config.DatabaseUrl = "sqlite:" + (folder / "rask.db").string();
-    const char* source = std::getenv("RASK_SOURCE_DIR");
-    config.ContentFolder = fs::path(source != nullptr ? source : ".") / "content";
-    config.SecretFile = folder / "secret";
-    config.Mail.OutboxFolder = folder / "outbox";
+    ServerConfig config = testing::InProcessConfig(folder, "sqlite:" + (folder / "rask.db").string(), 2);
     config.Argon2 = SlowHash;
-    config.MetricsListen = "off";
     config.AccessLogPath = AccessLogPath();
     config.HashWorkers = 1;
     config.HashMaxWaitMs = maxWaitMs;

@@ -8,17 +8,15 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FaultyDiskVfs.h"
+#include "InProcessServer.h"
 #include "LoopbackPost.h"
 #include "protocol/Requests.h"
 #include "server/app/GameServer.h"
@@ -57,44 +55,20 @@ class WriteLaneDiskFaultTest : public ::testing::TestWithParam<DiskFault> {
  protected:
   void SetUp() override {
     vfs = &FaultyDiskVfs::Install();  // before the store opens its files
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("rask-disk-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "secret") << Secret << "\n";
-
-    ServerConfig config;
-    config.Http.Port = 0;
-    config.Http.Threads = 2;
-    config.DatabaseUrl = "sqlite:" + DbPath() + (GetParam().FullSync ? "?sync=full" : "");
-    const char* source = std::getenv("RASK_SOURCE_DIR");
-    config.ContentFolder = fs::path(source != nullptr ? source : ".") / "content";
-    config.SecretFile = folder / "secret";
-    config.Mail.OutboxFolder = folder / "outbox";
-    config.Argon2 = Argon2Params{64, 1, 1};
-    config.MetricsListen = "off";
-    config.AccessLogPath = "off";
-    auto started = GameServer::Start(config);
+    folder = testing::MakeServerFolder("rask-disk-", Secret);
+    const std::string url = "sqlite:" + DbPath() + (GetParam().FullSync ? "?sync=full" : "");
+    auto started = GameServer::Start(testing::InProcessConfig(folder, url, 2));
     ASSERT_TRUE(started.IsOk()) << (started ? "" : started.ErrorText());
     server = std::move(started).Value();
-    for (const auto& name : names) {
-      NewAccount account;
-      account.Name = name;
-      account.Nick = name;
-      account.PasswordHash = "$argon2id$opaque";
-      ASSERT_TRUE(server->GetStore().CreateAccount(account).IsOk());
-    }
+    ASSERT_TRUE(testing::CreateAccounts(*server, names));
   }
   void TearDown() override {
     vfs->Clear();
-    if (server) server->Stop();
-    server.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    testing::StopAndRemove(server, folder);
   }
   std::string DbPath() const { return (folder / "rask.db").string(); }
   Reply SaveKills(const std::string& name, int kills) {
-    return Post(server->BaseUrl() + "ke_DataBase.php",
-                protocol::ProgressSaveForm(name, kills, 0, 0, Secret).Encode());
+    return testing::SaveKills(*server, name, kills, Secret);
   }
   Reply Register(const std::string& name) {
     const std::string password = "pw-" + name;
@@ -106,11 +80,7 @@ class WriteLaneDiskFaultTest : public ::testing::TestWithParam<DiskFault> {
     return Post(server->BaseUrl() + "ke_RegisterWithEmail.php",
                 protocol::RegistrationForm(data, Secret).Encode());
   }
-  int KillsOf(const std::string& name) {
-    auto account = server->GetStore().FindAccountByName(name);
-    EXPECT_TRUE(account.IsOk() && account.Value().has_value()) << name;
-    return account && account.Value() ? account.Value()->Kills : -1;
-  }
+  int KillsOf(const std::string& name) { return testing::KillsOf(*server, name); }
   // The accounts as a fresh connection finds them on disk, the server gone.
   std::map<std::string, int> KillsOnDisk() {
     std::map<std::string, int> kills;

@@ -7,16 +7,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "InProcessServer.h"
 #include "LoopbackPost.h"
-#include "protocol/Requests.h"
 #include "server/app/GameServer.h"
 #include "server/store/Store.h"
 
@@ -26,57 +23,24 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* Secret = "lane-secret";
 
-using testing::Post;
 using Reply = testing::PostReply;
 
 class WriteLaneFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("rask-lane-" + std::to_string(rd()) + std::to_string(rd()));
-    const char* source = std::getenv("RASK_SOURCE_DIR");
-    const fs::path content = fs::path(source != nullptr ? source : ".") / "content";
-    fs::create_directories(folder);
-    std::ofstream(folder / "secret") << Secret << "\n";
-
-    ServerConfig config;
-    config.Http.Port = 0;
-    config.Http.Threads = 2;
+    folder = testing::MakeServerFolder("rask-lane-", Secret);
     // A short wait for the lock keeps the refused requests prompt.
-    config.DatabaseUrl = "sqlite:" + DbPath() + "?busy=100";
-    config.ContentFolder = content;
-    config.SecretFile = folder / "secret";
-    config.Mail.OutboxFolder = folder / "outbox";
-    config.Argon2 = Argon2Params{64, 1, 1};
-    config.MetricsListen = "off";
-    config.AccessLogPath = "off";
-    auto started = GameServer::Start(config);
+    auto started = GameServer::Start(testing::InProcessConfig(folder, "sqlite:" + DbPath() + "?busy=100", 2));
     ASSERT_TRUE(started.IsOk()) << (started ? "" : started.ErrorText());
     server = std::move(started).Value();
-    for (const char* name : {"ann", "ben", "cid"}) {
-      NewAccount account;
-      account.Name = name;
-      account.Nick = name;
-      account.PasswordHash = "$argon2id$opaque";
-      ASSERT_TRUE(server->GetStore().CreateAccount(account).IsOk());
-    }
+    ASSERT_TRUE(testing::CreateAccounts(*server, {"ann", "ben", "cid"}));
   }
-  void TearDown() override {
-    if (server) server->Stop();
-    server.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void TearDown() override { testing::StopAndRemove(server, folder); }
   std::string DbPath() const { return (folder / "rask.db").string(); }
   Reply SaveKills(const std::string& name, int kills) {
-    return Post(server->BaseUrl() + "ke_DataBase.php",
-                protocol::ProgressSaveForm(name, kills, 0, 0, Secret).Encode());
+    return testing::SaveKills(*server, name, kills, Secret);
   }
-  int KillsOf(const std::string& name) {
-    auto account = server->GetStore().FindAccountByName(name);
-    EXPECT_TRUE(account.IsOk() && account.Value().has_value());
-    return account && account.Value() ? account.Value()->Kills : -1;
-  }
+  int KillsOf(const std::string& name) { return testing::KillsOf(*server, name); }
 
   fs::path folder;
   std::unique_ptr<GameServer> server;
