@@ -1,14 +1,14 @@
 #include "server/app/GameServer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <utility>
 
+#include "platform/common/ThreadPlacement.h"
 #include "server/app/AccessLog.h"
 #include "server/app/ListenAddress.h"
 #include "server/app/Metrics.h"
@@ -53,12 +53,8 @@ HttpOffload EitherOffload(HttpOffload first, HttpOffload second) {
 // two per core only add switches between them; on PostgreSQL each read waits
 // for a round trip, which more threads cover.
 unsigned DefaultHttpThreads(const std::string& databaseUrl) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  unsigned cores = std::thread::hardware_concurrency();
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    cores = static_cast<unsigned>(CPU_COUNT(&set));
-  }
+  const std::size_t allowed = CoresThisProcessMayUse().size();
+  unsigned cores = allowed > 0 ? static_cast<unsigned>(allowed) : std::thread::hardware_concurrency();
   cores = std::clamp(cores, 1U, 64U);
   const bool local = databaseUrl.rfind("sqlite:", 0) == 0;
   return local ? std::max(2U, 2 * cores) : std::max(8U, 4 * cores);

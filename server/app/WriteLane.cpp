@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/common/ThreadPriority.h"
+#include "platform/common/ThreadPlacement.h"
 #include "protocol/Endpoints.h"
 #include "server/store/Store.h"
 

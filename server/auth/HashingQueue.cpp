@@ -8,22 +8,11 @@
 #include <exception>
 #include <utility>
 
+#include "platform/common/ThreadPlacement.h"
+
 namespace rask::server {
 
 namespace {
-// The cores this process may run on (a server pinned to two cores of a large
-// machine hashes on two), in order; empty when the system does not say.
-std::vector<int> AllowedCores() {
-  std::vector<int> cores;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cores.push_back(cpu);
-  }
-  return cores;
-}
-
 // Keeps a worker on one core. Left to itself, the scheduler weighs the
 // workers against the lower-priority server threads and can stack two
 // workers on one core while the other core answers requests.
@@ -36,7 +25,8 @@ void PinTo(std::thread& worker, int core) {
 }  // namespace
 
 HashingQueue::HashingQueue(Options opts) : options(opts), average(opts.FirstEstimate) {
-  const std::vector<int> cores = AllowedCores();
+  // A server pinned to two cores of a large machine hashes on two.
+  const std::vector<int> cores = CoresThisProcessMayUse();
   unsigned count = options.Workers;
   if (count == 0) {
     const unsigned known = std::thread::hardware_concurrency();

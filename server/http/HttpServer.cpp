@@ -18,7 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/common/ThreadPriority.h"
+#include "platform/common/ThreadPlacement.h"
 
 namespace rask::server {
 

@@ -1,13 +1,26 @@
-#include "platform/common/ThreadPriority.h"
+#include "platform/common/ThreadPlacement.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace rask {
+
+std::vector<int> CoresThisProcessMayUse() {
+  std::vector<int> cores;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cores.push_back(cpu);
+  }
+  return cores;
+}
 
 bool LowerThisThreadsPriority(int steps) {
   if (steps <= 0) return true;

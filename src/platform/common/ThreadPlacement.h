@@ -1,8 +1,16 @@
 #pragma once
-// Lowering the calling thread's scheduling priority (its niceness), for
-// threads that should yield their cores to others of the same process.
+// Where the calling process's threads may run and how urgently: the cores
+// it may use, and lowering a thread's priority (its niceness) for threads
+// that should yield their cores to others of the same process.
+
+#include <vector>
 
 namespace rask {
+
+// The cores this process may run on (its CPU affinity, so a server pinned to
+// two cores of a large machine gets two), in order; empty when the system
+// does not say.
+std::vector<int> CoresThisProcessMayUse();
 
 // Runs the calling thread `steps` nice levels lower (at most to the lowest),
 // and the threads it starts after that inherit it. A thread may not win a
