@@ -324,6 +324,13 @@ TEST(HttpServer, OneAddressHoldsAtMostItsShareOfConnections) {
   for (int i = 0; i < 4; ++i) {
     held.push_back(RawConnect(server->Port(), "127.0.0.1"));
     ASSERT_GE(held.back(), 0);
+    // An answer shows the server has taken the connection up (the kernel
+    // accepts before it does, and the extra one must come after these four);
+    // then it trickles.
+    const std::string first = "GET /held HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_GT(::send(held.back(), first.data(), first.size(), MSG_NOSIGNAL), 0);
+    char answer[256];
+    ASSERT_GT(::recv(held.back(), answer, sizeof answer, 0), 0);
     const std::string trickle = "P";
     ::send(held.back(), trickle.data(), trickle.size(), MSG_NOSIGNAL);
   }
