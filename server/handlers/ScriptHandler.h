@@ -3,8 +3,10 @@
 // (decoded form fields plus the caller's address), the reply with the labels
 // that the access log and the metrics record, and the services a handler may
 // use. Handlers are called from several server threads at once; they keep no
-// state of their own between requests.
+// state of their own between requests beyond answers they may reuse (the
+// ranking's).
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +50,8 @@ struct HandlerSettings {
   // verified receipt do not count.
   std::int64_t MaxCoinRisePerRequest = 10000;
   std::int64_t MaxCoinRisePerHour = 50000;
+  // How long one ranking answer serves equal requests (0: every request asks the store).
+  std::chrono::milliseconds RankingLifetime{1000};
   std::string VerifyPath() const { return HostPath + "verify_email"; }
 };
 

@@ -3,6 +3,7 @@
 // one request at a time per calling thread; see the .cpp of each for the
 // request kinds, checks and replies.
 
+#include "server/handlers/RankingCache.h"
 #include "server/handlers/ScriptHandler.h"
 
 namespace rask::server {
@@ -25,8 +26,18 @@ RASK_SCRIPT_HANDLER(ke_Login);
 RASK_SCRIPT_HANDLER(ke_RegisterWithEmail);
 // Progress, play time, nick, friends, coins, coin packs, key/value ("typ" 1, 3-8).
 RASK_SCRIPT_HANDLER(ke_DataBase);
-// The best players and, when a name is given, that player's place.
-RASK_SCRIPT_HANDLER(ke_Ranking);
+// The best players and, when a name is given, that player's place; equal
+// requests share one answer for HandlerSettings::RankingLifetime.
+class ke_Ranking final : public ScriptHandler {
+ public:
+  explicit ke_Ranking(const HandlerServices& shared)
+      : services(shared), answers(shared.settings.RankingLifetime) {}
+  ScriptReply Handle(const ScriptRequest& request) override;
+
+ private:
+  HandlerServices services;
+  RankingCache answers;
+};
 // Start-up ban list ("typ" 0, the caller's address only) and ban check ("typ" 1).
 RASK_SCRIPT_HANDLER(ke_BanList);
 // The signed-in player's own ban request.

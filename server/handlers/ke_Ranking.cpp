@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "protocol/Fields.h"
 #include "protocol/RankingReply.h"
@@ -18,6 +19,9 @@ ScriptReply ke_Ranking::Handle(const ScriptRequest& request) {
     return reply::BadRequest(!top ? top.ErrorText() : name.ErrorText());
   }
   const int count = std::clamp(top.Value(), 1, protocol::RankingMaxTop);
+  if (auto kept = answers.Find(count, name.Value())) {
+    return reply::Ok(std::move(*kept), std::string(protocol::token::Success));
+  }
   auto players = services.store.TopPlayers(count);
   if (!players) {
     return ReplyForStoreError(players.Err());
@@ -38,7 +42,9 @@ ScriptReply ke_Ranking::Handle(const ScriptRequest& request) {
     }
     ranking.OwnPlace = own.Value();
   }
-  return reply::Ok(protocol::FormatRankingReply(ranking), std::string(protocol::token::Success));
+  std::string body = protocol::FormatRankingReply(ranking);
+  answers.Keep(count, name.Value(), body);
+  return reply::Ok(std::move(body), std::string(protocol::token::Success));
 }
 
 }  // namespace rask::server

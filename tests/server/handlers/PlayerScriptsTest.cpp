@@ -285,6 +285,18 @@ TEST_F(PlayerScripts, RankingAndSchemaStatus) {
   EXPECT_EQ(ranking.Value().Lines[0].NickName, "umaNick");
   EXPECT_EQ(ranking.Value().OwnPlace, 2);
 
+  // Within its lifetime the answer serves the same request again, a save notwithstanding.
+  ASSERT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("tom", 20, 1, 2000, Secret)).Body, "success");
+  const auto again = protocol::ParseRankingReply(Post("ke_Ranking", protocol::RankingForm("tom", 10)).Body);
+  ASSERT_TRUE(again) << again.ErrorText();
+  EXPECT_EQ(again.Value().OwnPlace, 2);
+  settings.RankingLifetime = std::chrono::milliseconds(0);
+  Rebuild();
+  const auto fresh = protocol::ParseRankingReply(Post("ke_Ranking", protocol::RankingForm("tom", 10)).Body);
+  ASSERT_TRUE(fresh) << fresh.ErrorText();
+  EXPECT_EQ(fresh.Value().OwnPlace, 1);
+  EXPECT_EQ(fresh.Value().Lines[0].NickName, "tomNick");
+
   const Form creator = Form().Add("hash", protocol::RequestHash("", Secret));
   const auto status = Post("ke_DatabaseCreator", creator).Body;
   EXPECT_EQ(status.rfind("success|sqlite|", 0), 0u) << status;

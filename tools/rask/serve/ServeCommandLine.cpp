@@ -1,6 +1,7 @@
 #include "tools/rask/serve/ServeCommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <limits>
 
 #include "server/app/ListenAddress.h"
@@ -171,6 +172,10 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
                "most coins clients' totals and changes may add to one account an hour (default 50000)")
       ->type_name("N")
       ->check(cli::WholeNumber(0, 1LL << 40));
+  c.add_option("--ranking-cache-ms", rankingCacheMs,
+               "how long one ranking answer serves equal requests (default 1000; 0 off)")
+      ->type_name("MS")
+      ->check(cli::WholeNumber(0, 60000));
   c.add_option("--argon2-memory", o.Argon2.MemoryKiB, "password hashing memory (default 19456: OWASP)")
       ->type_name("KIB")
       ->check(cli::WholeNumber(8, 4ULL * 1024 * 1024));
@@ -232,6 +237,7 @@ Result<server::ServerConfig> ServeCommandLine::Config(const cli::EnvironmentRead
   if (result.SmtpPasswordFile.empty())
     result.Mail.SmtpPassword = cli::Variable(environment, "RASK_SMTP_PASSWORD");
 
+  result.Handlers.RankingLifetime = std::chrono::milliseconds(rankingCacheMs);
   using Verification = server::HandlerSettings::Verification;
   result.Handlers.EmailVerification = emailVerification == "always"  ? Verification::Always
                                       : emailVerification == "never" ? Verification::Never

@@ -56,6 +56,7 @@ class ServeCommandLine {
   server::console::ConsoleSettings console;
   std::optional<std::filesystem::path> consoleFiles;
   std::int64_t consoleSessionMinutes = 30;
+  std::int64_t rankingCacheMs = server::HandlerSettings{}.RankingLifetime.count();
 };
 
 }  // namespace rask::serve
