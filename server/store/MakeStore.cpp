@@ -34,11 +34,17 @@ Result<sql::SqliteOptions> ParseSqlite(std::string_view rest) {
         options.FullSync = true;
       } else if (option == "sync=normal") {
         options.FullSync = false;
+      } else if (option == "lock=exclusive") {
+        options.Exclusive = true;
+      } else if (option == "lock=shared") {
+        options.Exclusive = false;
       } else if (StartsWith(option, "busy=") && ParseMillis(option.substr(5), busy)) {
         options.BusyTimeoutMs = busy;
       } else {
-        return MakeError(ErrorCode::Invalid, "sqlite: unknown option \"" + std::string(option) +
-                                                 "\" (expected sync=full, sync=normal or busy=MILLISECONDS)");
+        return MakeError(
+            ErrorCode::Invalid,
+            "sqlite: unknown option \"" + std::string(option) +
+                "\" (expected sync=full, sync=normal, lock=exclusive, lock=shared or busy=MILLISECONDS)");
       }
     }
     rest = rest.substr(0, query);

@@ -48,8 +48,12 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const SqliteOpt
     if (made >= 0) ::close(made);
   }
   sqlite3* handle = nullptr;
+  // "unix-excl" takes one lock on the file for the whole process at the first
+  // access and keeps the WAL index in memory: a read then takes no lock on
+  // the index file, which is the costliest step of a one-row read.
   const int rc = sqlite3_open_v2(options.Path.c_str(), &handle,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 options.Exclusive ? "unix-excl" : nullptr);
   if (rc != SQLITE_OK) {
     std::string text = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);

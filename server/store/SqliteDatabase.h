@@ -28,6 +28,10 @@ struct SqliteOptions {
   std::string Path;
   bool FullSync = false;
   int BusyTimeoutMs = 10000;
+  // This process alone may open the file while it runs ("lock=exclusive"):
+  // its connections then coordinate in memory and a read takes no file lock,
+  // but `rask admin` and any other program are kept out until it closes.
+  bool Exclusive = false;
 };
 
 // Opens the file (creating it) and checks that it is a usable database.

@@ -1,4 +1,8 @@
 // What only the SQLite backend and MakeStore's URL handling can show.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -29,6 +33,7 @@ TEST(MakeStoreTest, RefusesBadUrlsClearly) {
       {"sqlite:" + (folder.Path() / "x.db").string() + "?sync=sometimes", "unknown option"},
       {"sqlite:" + (folder.Path() / "x.db").string() + "?busy=-1", "unknown option"},
       {"sqlite:" + (folder.Path() / "x.db").string() + "?busy=10&sync=sometimes", "unknown option"},
+      {"sqlite:" + (folder.Path() / "x.db").string() + "?lock=none", "unknown option"},
       {"sqlite:" + (folder.Path() / "missing" / "x.db").string(), "cannot open"},
       {"sqlite:" + junk, "sqlite"},
       // A connection refused on a closed port: the error must not carry the password.
@@ -44,6 +49,42 @@ TEST(MakeStoreTest, RefusesBadUrlsClearly) {
   EXPECT_TRUE(full.IsOk()) << (full ? "" : full.ErrorText());
   auto triple = MakeStore("sqlite://" + (folder.Path() / "triple.db").string());
   EXPECT_TRUE(triple.IsOk()) << (triple ? "" : triple.ErrorText());
+}
+
+// Whether another process can read the file now, without waiting. A fresh
+// program, since a forked child would inherit SQLite's record of this
+// process's locks.
+bool AnotherProcessCanRead(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);  // python's report of the lock
+    execlp("python3", "python3", "-c",
+           "import sqlite3, sys\n"
+           "sqlite3.connect(sys.argv[1], timeout=0).execute('SELECT COUNT(*) FROM accounts').fetchall()",
+           path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(MakeStoreTest, AnExclusiveLockKeepsOtherProcessesOutUntilTheStoreCloses) {
+  TempFolder folder("rask-store-lock");
+  ASSERT_FALSE(folder.Path().empty());
+  for (const bool exclusive : {false, true}) {
+    const std::string path = (folder.Path() / (exclusive ? "excl.db" : "shared.db")).string();
+    {
+      auto store = MakeStore("sqlite:" + path + (exclusive ? "?lock=exclusive" : "?lock=shared"));
+      ASSERT_TRUE(store.IsOk()) << store.ErrorText();
+      NewAccount account;
+      account.Name = "ines";
+      ASSERT_TRUE(store.Value()->CreateAccount(account).IsOk());
+      ASSERT_TRUE(store.Value()->FindBanState("ines").IsOk());
+      EXPECT_EQ(AnotherProcessCanRead(path), !exclusive) << path;
+    }
+    EXPECT_TRUE(AnotherProcessCanRead(path)) << path;
+  }
 }
 
 TEST_F(StoreTest, SecretsNeverReachTheFileInClear) {
