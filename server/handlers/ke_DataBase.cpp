@@ -30,27 +30,57 @@ namespace {
 
 ScriptReply NoSuchAccount() { return reply::Refused("User not found.", "not_found"); }
 
+// Progress and play time are the saves every match sends, so their ban check
+// rides in the write's own statement (BanGuard::SkipBanned): the common case
+// costs one statement. Only when nothing was written does the full check run,
+// to tell a banned account (the ban reply) from a missing one. A ban lifted
+// in between leaves an account that exists and may write: it gets its write.
+template <typename Write>
+ScriptReply SaveUnlessBanned(const HandlerServices& s, std::string_view name, const Write& write) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::optional<ScriptReply> written = write();
+    if (written) return std::move(*written);
+    auto state = s.store.FindBanState(name);
+    if (!state) return ReplyForStoreError(state.Err());
+    if (!state.Value().AccountExists) break;
+    if (state.Value().Banned()) {
+      if (auto banned = RefuseBannedWriter(s, name)) return std::move(*banned);
+    }
+  }
+  return NoSuchAccount();
+}
+
 ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
   auto name = fields.Text(pf::Name, limit::Name);
   if (!name) return reply::BadRequest(name.ErrorText());
   if (!RequestHashMatches(request, protocol::subject::ProgressSave(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
-  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto kills = fields.Int(pf::Kills);
   auto deaths = fields.Int(pf::Deaths);
   auto score = fields.Int(pf::Score);
+  std::optional<ScriptReply> invalid;
   if (!kills || !deaths || !score) {
-    return reply::BadRequest(!kills ? kills.ErrorText() : !deaths ? deaths.ErrorText() : score.ErrorText());
+    invalid = reply::BadRequest(!kills    ? kills.ErrorText()
+                                : !deaths ? deaths.ErrorText()
+                                          : score.ErrorText());
+  } else if (kills.Value() < 0 || deaths.Value() < 0) {
+    // Penalties can take a score below zero; refusing it would lose the
+    // match's kills and deaths with it.
+    invalid = reply::BadRequest("kills and deaths must not be negative");
   }
-  // Penalties can take a score below zero; refusing it would lose the
-  // match's kills and deaths with it.
-  if (kills.Value() < 0 || deaths.Value() < 0) {
-    return reply::BadRequest("kills and deaths must not be negative");
+  // A banned account hears that it is banned before what is wrong with its fields.
+  if (invalid) {
+    if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
+    return std::move(*invalid);
   }
-  auto saved = s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value());
-  if (!saved) return ReplyForStoreError(saved.Err());
-  return saved.Value() == WriteOutcome::Applied ? reply::Token(tok::Success) : NoSuchAccount();
+  return SaveUnlessBanned(s, name.Value(), [&]() -> std::optional<ScriptReply> {
+    auto saved =
+        s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value(), BanGuard::SkipBanned);
+    if (!saved) return ReplyForStoreError(saved.Err());
+    if (saved.Value() == WriteOutcome::Applied) return reply::Token(tok::Success);
+    return std::nullopt;
+  });
 }
 
 ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {
@@ -59,13 +89,23 @@ ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, con
   if (!RequestHashMatches(request, protocol::subject::PlayTime(name.Value()), s.settings.SecretKey)) {
     return reply::BadHash();
   }
-  if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
   auto seconds = fields.Int(pf::PlayTime);
-  if (!seconds) return reply::BadRequest(seconds.ErrorText());
-  if (seconds.Value() < 0) return reply::BadRequest("play time must not be negative");
-  auto total = s.store.AddPlayTime(name.Value(), seconds.Value());
-  if (!total) return ReplyForStoreError(total.Err());
-  return total.Value() ? reply::Token(tok::PlayTimeSaved) : NoSuchAccount();
+  std::optional<ScriptReply> invalid;
+  if (!seconds) {
+    invalid = reply::BadRequest(seconds.ErrorText());
+  } else if (seconds.Value() < 0) {
+    invalid = reply::BadRequest("play time must not be negative");
+  }
+  if (invalid) {
+    if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
+    return std::move(*invalid);
+  }
+  return SaveUnlessBanned(s, name.Value(), [&]() -> std::optional<ScriptReply> {
+    auto total = s.store.AddPlayTime(name.Value(), seconds.Value(), BanGuard::SkipBanned);
+    if (!total) return ReplyForStoreError(total.Err());
+    if (total.Value()) return reply::Token(tok::PlayTimeSaved);
+    return std::nullopt;
+  });
 }
 
 ScriptReply NickChange(const HandlerServices& s, const ScriptRequest& request, const FieldReader& fields) {

@@ -28,8 +28,9 @@ class SqlStore final : public Store {
   Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) override;
   Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) override;
   Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                   std::int32_t score) override;
-  Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) override;
+                                   std::int32_t score, BanGuard guard) override;
+  Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds,
+                                                  BanGuard guard) override;
   Result<NickOutcome> SetNick(std::string_view name, std::string_view nick) override;
   Result<NickLookup> LookUpNick(std::string_view nick) override;
   Result<WriteOutcome> SaveValue(std::int32_t id, std::string_view key, std::string_view value) override;

@@ -209,22 +209,42 @@ Result<WriteOutcome> SqlStore::SetPasswordHash(std::int32_t id, std::string_view
                       {std::int64_t{id}, passwordHash});
 }
 
+namespace {
+// The condition a banned account fails: its role, or a ban listing its name
+// ($1 is the name). A plain text, so each guarded statement stays one
+// prepared statement.
+constexpr std::string_view kNotBanned =
+    " AND status <> 3 AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.name = $1)";
+static_assert(static_cast<int>(AccountStatus::Banned) == 3);
+}  // namespace
+
 Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                           std::int32_t score) {
-  return WriteChanges("UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
+                                           std::int32_t score, BanGuard guard) {
+  static const std::string kGuarded =
+      "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1" + std::string(kNotBanned);
+  return WriteChanges(guard == BanGuard::SkipBanned
+                          ? std::string_view(kGuarded)
+                          : "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
 
-Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name, std::int32_t seconds) {
+Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name, std::int32_t seconds,
+                                                          BanGuard guard) {
   if (seconds < 0) return MakeError(ErrorCode::Invalid, "play time to add cannot be negative");
-  RASK_TRY_ASSIGN(
-      const auto done,
-      db->WriteOne("UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
-                   " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3 RETURNING play_time",
-                   {name, std::int64_t{seconds}, kInt32Max}));
+  static const std::string kAdd =
+      "UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
+      " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3";
+  static const std::string kAddGuarded = kAdd + std::string(kNotBanned) + " RETURNING play_time";
+  static const std::string kAddPlain = kAdd + " RETURNING play_time";
+  static const std::string kFindGuarded = "SELECT 1 FROM accounts WHERE name = $1" + std::string(kNotBanned);
+  const bool guarded = guard == BanGuard::SkipBanned;
+  RASK_TRY_ASSIGN(const auto done,
+                  db->WriteOne(guarded ? kAddGuarded : kAddPlain, {name, std::int64_t{seconds}, kInt32Max}));
   if (!done.Empty()) return std::optional<std::int32_t>(done.First().Int32(0));
-  // Nothing changed: either there is no such account or the total would overflow.
-  RASK_TRY_ASSIGN(const auto exists, db->ReadOne("SELECT 1 FROM accounts WHERE name = $1", {name}));
+  // Nothing changed: either there is no such (unbanned) account or the total would overflow.
+  RASK_TRY_ASSIGN(const auto exists, db->ReadOne(guarded ? std::string_view(kFindGuarded)
+                                                         : "SELECT 1 FROM accounts WHERE name = $1",
+                                                 {name}));
   if (exists.Empty()) return std::optional<std::int32_t>{};
   return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
 }

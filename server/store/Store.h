@@ -42,6 +42,10 @@ enum class WriteOutcome {
   NotFound,  // no such record; nothing changed
 };
 
+// Whether a write to an account by name also checks, in the same statement,
+// that the account is not banned.
+enum class BanGuard { None, SkipBanned };
+
 using protocol::AccountStatus;
 using protocol::ClanRole;
 
@@ -286,12 +290,15 @@ class Store {
   virtual Result<WriteOutcome> DeleteUnverifiedAccount(std::int32_t id) = 0;
   // Replaces the password hash.
   virtual Result<WriteOutcome> SetPasswordHash(std::int32_t id, std::string_view passwordHash) = 0;
-  // Sets the progress totals (not amounts).
+  // Sets the progress totals (not amounts). With SkipBanned, a banned account
+  // (its role, or a ban listing its name) is left as it is and reported
+  // NotFound: the check and the write are one statement.
   virtual Result<WriteOutcome> SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
-                                           std::int32_t score) = 0;
-  // Adds seconds (>= 0) to the play time; the new total, or nullopt when no such account.
-  // Invalid error for negative seconds or a total beyond 32 bits.
-  virtual Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds) = 0;
+                                           std::int32_t score, BanGuard guard = BanGuard::None) = 0;
+  // Adds seconds (>= 0) to the play time; the new total, or nullopt when no such account
+  // (or, with SkipBanned, a banned one). Invalid error for negative seconds or a total beyond 32 bits.
+  virtual Result<std::optional<std::int32_t>> AddPlayTime(std::string_view name, std::int32_t seconds,
+                                                          BanGuard guard = BanGuard::None) = 0;
   // Changes the nick of the named account; Taken when another account has it.
   virtual Result<NickOutcome> SetNick(std::string_view name, std::string_view nick) = 0;
   // Which account the nick names, if any.

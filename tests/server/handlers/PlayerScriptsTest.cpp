@@ -173,6 +173,22 @@ TEST_F(PlayerScripts, ABannedAccountCannotWriteAnything) {
   ASSERT_TRUE(tickets);
   EXPECT_TRUE(tickets.Value().empty());
   EXPECT_EQ(Post("ke_BanList", protocol::BanCheckForm("mallory")).Body, "yes");
+  // The ban reply comes before what is wrong with the fields, and a role of
+  // Banned stops the saves as a listed ban does.
+  EXPECT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("mallory", -1, 1, 500, Secret)).Body,
+            "This account is banned: wall hack.");
+  EXPECT_EQ(Post("ke_DataBase", protocol::PlayTimeForm("mallory", -60, Secret)).Body,
+            "This account is banned: wall hack.");
+  Register("trent", "pw");
+  ASSERT_EQ(store->SetStatus("trent", AccountStatus::Banned).Value(), WriteOutcome::Applied);
+  for (const Form& save : {protocol::ProgressSaveForm("trent", 10, 1, 500, Secret),
+                           protocol::PlayTimeForm("trent", 60, Secret)}) {
+    EXPECT_NE(Post("ke_DataBase", save).Body.find("banned"), std::string::npos) << save.Encode();
+  }
+  EXPECT_EQ(MustFind("trent").Score, 0);
+  EXPECT_EQ(MustFind("trent").PlayTime, 0);
+  EXPECT_EQ(Post("ke_DataBase", protocol::ProgressSaveForm("nobody", 1, 1, 1, Secret)).Body,
+            "User not found.");
 }
 
 TEST_F(PlayerScripts, ClansFromCreationToScore) {

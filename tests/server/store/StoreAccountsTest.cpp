@@ -240,6 +240,33 @@ TEST_F(StoreTest, UpdatesOfAMissingAccountReportIt) {
   EXPECT_FALSE(store->PlayerRank("ghost").Value().has_value());
 }
 
+// The saves a match sends check the ban in their own statement: a banned
+// account, by role or by a ban listing its name, keeps what it had.
+TEST_F(StoreTest, GuardedSavesLeaveABannedAccountAsItIs) {
+  MakeAccount("fair");
+  MakeAccount("listed");
+  MakeAccount("demoted");
+  ASSERT_TRUE(store->AddBan({"listed", "aimbot", "198.51.100.1", "Admin", 0}));
+  ASSERT_EQ(store->SetStatus("demoted", AccountStatus::Banned).Value(), WriteOutcome::Applied);
+  for (const char* name : {"fair", "listed", "demoted"}) {
+    const bool fair = std::string_view(name) == "fair";
+    EXPECT_EQ(store->SetProgress(name, 3, 1, 30, BanGuard::SkipBanned).Value(),
+              fair ? WriteOutcome::Applied : WriteOutcome::NotFound)
+        << name;
+    EXPECT_EQ(store->AddPlayTime(name, 60, BanGuard::SkipBanned).Value(),
+              fair ? std::optional<std::int32_t>(60) : std::nullopt)
+        << name;
+    const auto account = store->FindAccountByName(name).Value();
+    ASSERT_TRUE(account) << name;
+    EXPECT_EQ(account->Score, fair ? 30 : 0) << name;
+    EXPECT_EQ(account->PlayTime, fair ? 60 : 0) << name;
+  }
+  // Without the guard (operators' tools) the write lands; an overflow is still told apart.
+  EXPECT_EQ(store->SetProgress("listed", 1, 1, 10).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store->AddPlayTime("fair", 2147483647, BanGuard::SkipBanned).Err().Code, ErrorCode::Invalid);
+  EXPECT_FALSE(store->AddPlayTime("ghost", 1, BanGuard::SkipBanned).Value().has_value());
+}
+
 TEST_F(StoreTest, ProgressPlayTimeNickValuesAndFriends) {
   const auto id = MakeAccount("carol");
   ASSERT_EQ(store->SetProgress("carol", 7, 4, 110).Value(), WriteOutcome::Applied);
