@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/SqliteCheckpointer.h"
 #include "server/store/SqliteConnection.h"
 #include "server/store/SqliteGroupCommit.h"
 #include "server/store/SqliteMutexes.h"
@@ -30,6 +31,7 @@ class SqliteDatabase final : public Database {
   // Opens the writer connection now so that a bad path fails at start-up.
   Status Open() {
     RASK_TRY_ASSIGN(auto writer, SqliteConnection::Open(options));
+    RASK_TRY_ASSIGN(checkpoints, SqliteCheckpointer::Start(options, writer->Handle(), WriteLock()));
     writes = std::make_unique<SqliteGroupCommit>(std::move(writer), WriteLock());
     return Ok();
   }
@@ -93,6 +95,8 @@ class SqliteDatabase final : public Database {
   }
 
   SqliteOptions options;
+  // Before the writer, so that it goes after it: the writer's commits call it.
+  std::unique_ptr<SqliteCheckpointer> checkpoints;
   std::unique_ptr<SqliteGroupCommit> writes;
   std::mutex poolLock;
   std::vector<std::unique_ptr<SqliteConnection>> idle;
