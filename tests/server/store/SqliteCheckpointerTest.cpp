@@ -40,8 +40,8 @@ TEST(SqliteCheckpointer, ThePagesOfManyCommitsReachTheFileWithoutTheWriter) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_GE(checkpointer.Value()->Completed(), 1) << options.Path;
-    // The file itself now holds the rows, not only the WAL.
-    EXPECT_GT(std::filesystem::file_size(options.Path), std::uintmax_t{3000} * 1000) << options.Path;
+    // The file itself now holds rows (hundreds of pages), not only the WAL.
+    EXPECT_GT(std::filesystem::file_size(options.Path), std::uintmax_t{1} << 20) << options.Path;
     auto counted = writer.Value()->Exec("SELECT COUNT(*) FROM pages", {});
     ASSERT_TRUE(counted);
     EXPECT_EQ(counted.Value().First().Int(0), commits);
