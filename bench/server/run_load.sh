@@ -28,6 +28,10 @@
 # options of rask serve, e.g. "--threads 4"); PROFILE=FILE records the
 # server with perf (call graphs) for the whole run.
 #
+# SQLITE_LOCK=exclusive serves the SQLite file with ?lock=exclusive (the
+# server's process alone may open it; reads take no file lock), shared (the
+# default) without.
+#
 # DB=postgres runs the same table on a PostgreSQL server that the script
 # starts (initdb in its temporary folder, pinned to PG_CPUS, default 8-11)
 # and stops; NODES=2 (with DB=postgres) starts a second `rask serve` on the
@@ -107,7 +111,11 @@ taskset -c "$server_cpus" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
 nginx_pid=$!
 
 # --- PostgreSQL (DB=postgres) ---------------------------------------------------
-db_url="sqlite:$work/bench.db"
+case "${SQLITE_LOCK:-shared}" in
+  shared|exclusive) ;;
+  *) echo "run_load.sh: SQLITE_LOCK is shared or exclusive" >&2; exit 2;;
+esac
+db_url="sqlite:$work/bench.db?lock=${SQLITE_LOCK:-shared}"
 if [ "$db_kind" = postgres ]; then
   pg_bin=${RASK_PG_BIN:-$(dirname "$(command -v initdb || echo /usr/lib/postgresql/15/bin/initdb)")}
   pg_port=$(free_port)
@@ -317,7 +325,7 @@ if [ "$nodes" = 2 ]; then
   done
 fi
 if [ -n "$json_out" ]; then
-  python3 - "$rows" "$json_out" "$cores" "$(nproc)" "$db_kind" "$nodes" <<'PY'
+  python3 - "$rows" "$json_out" "$cores" "$(nproc)" "$db_kind$([ "$db_kind" = sqlite ] && echo " lock=${SQLITE_LOCK:-shared}")" "$nodes" <<'PY'
 import json, sys
 rows, out, cores, machine = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 db, nodes = sys.argv[5], int(sys.argv[6])
