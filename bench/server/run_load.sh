@@ -37,7 +37,7 @@
 # and stops; NODES=2 (with DB=postgres) starts a second `rask serve` on the
 # same database, pinned to SERVER2_CPUS (default 6,7), and ends with a table
 # of progress saves sent to both nodes at once (wrk for the second node on
-# CLIENT2_CPUS, default 12-14) against one node alone. Each node saves its
+# CLIENT2_CPUS, default 12-14) against one node alone just before. Each node saves its
 # own ACCOUNTS players (NODE2_PLAYERS=shared sends both the same ones).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -309,6 +309,8 @@ if [ "$nodes" = 2 ]; then
   echo "| progress saves, two nodes on one PostgreSQL (players: ${NODE2_PLAYERS:-own}) | connections per node | node 1 /s | node 2 /s | together /s | one node alone /s | gain |"
   echo "|---|---|---|---|---|---|---|"
   for c in $connections; do
+    # One node alone just before both, so that the gain is not the host's drift.
+    read -r _ alone _ <<<"$(run_wrk "$port" /php/ke_DataBase.php "$work/progress.lua" "$c")"
     RASK_BENCH_BODIES="$bodies2" RASK_BENCH_PATH=/php/ke_DataBase.php taskset -c "$client2_cpus" \
       wrk -t3 -c "$c" -d "${seconds}s" --timeout 5s -s "$root/bench/server/load.lua" \
       "http://127.0.0.1:$port2/php/ke_DataBase.php" > "$work/wrk2.out" 2>&1 &
@@ -317,7 +319,6 @@ if [ "$nodes" = 2 ]; then
     wait "$wrk2_pid" || true
     two=$(awk '/requests in/ {d=$4; s=d+0; if (d ~ /ms$/) s/=1000; else if (d ~ /m$/) s*=60; if (s > 0) printf "%.2f", $1 / s}' "$work/wrk2.out")
     two=${two:-0}
-    alone=${rates[progress $c]:-0}
     gain=$(python3 -c "a=$alone; print(f'{($one + $two) / a:.2f}x' if a else '-')")
     echo "| progress save (typ 1) | $c | $one | $two | $(python3 -c "print(f'{$one + $two:.2f}')") | $alone | $gain |"
     printf 'progress-2nodes\t%s\t%s\t%s\t-\t-\t0\t0\t0\t-\t-\n' "$c" "$(python3 -c "print($one + $two)")" \
