@@ -35,8 +35,15 @@ ScriptReply NoSuchAccount() { return reply::Refused("User not found.", "not_foun
 // costs one statement. Only when nothing was written does the full check run,
 // to tell a banned account (the ban reply) from a missing one. A ban lifted
 // in between leaves an account that exists and may write: it gets its write.
+// A form refused for its fields (`invalid`) still hears first that its
+// account is banned, as every other save does.
 template <typename Write>
-ScriptReply SaveUnlessBanned(const HandlerServices& s, std::string_view name, const Write& write) {
+ScriptReply SaveUnlessBanned(const HandlerServices& s, std::string_view name,
+                             std::optional<ScriptReply> invalid, const Write& write) {
+  if (invalid) {
+    if (auto banned = RefuseBannedWriter(s, name)) return std::move(*banned);
+    return std::move(*invalid);
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::optional<ScriptReply> written = write();
     if (written) return std::move(*written);
@@ -69,12 +76,7 @@ ScriptReply Progress(const HandlerServices& s, const ScriptRequest& request, con
     // match's kills and deaths with it.
     invalid = reply::BadRequest("kills and deaths must not be negative");
   }
-  // A banned account hears that it is banned before what is wrong with its fields.
-  if (invalid) {
-    if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
-    return std::move(*invalid);
-  }
-  return SaveUnlessBanned(s, name.Value(), [&]() -> std::optional<ScriptReply> {
+  return SaveUnlessBanned(s, name.Value(), std::move(invalid), [&]() -> std::optional<ScriptReply> {
     auto saved =
         s.store.SetProgress(name.Value(), kills.Value(), deaths.Value(), score.Value(), BanGuard::SkipBanned);
     if (!saved) return ReplyForStoreError(saved.Err());
@@ -96,11 +98,7 @@ ScriptReply PlayTime(const HandlerServices& s, const ScriptRequest& request, con
   } else if (seconds.Value() < 0) {
     invalid = reply::BadRequest("play time must not be negative");
   }
-  if (invalid) {
-    if (auto banned = RefuseBannedWriter(s, name.Value())) return std::move(*banned);
-    return std::move(*invalid);
-  }
-  return SaveUnlessBanned(s, name.Value(), [&]() -> std::optional<ScriptReply> {
+  return SaveUnlessBanned(s, name.Value(), std::move(invalid), [&]() -> std::optional<ScriptReply> {
     auto total = s.store.AddPlayTime(name.Value(), seconds.Value(), BanGuard::SkipBanned);
     if (!total) return ReplyForStoreError(total.Err());
     if (total.Value()) return reply::Token(tok::PlayTimeSaved);

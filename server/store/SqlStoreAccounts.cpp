@@ -220,11 +220,9 @@ static_assert(static_cast<int>(AccountStatus::Banned) == 3);
 
 Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                            std::int32_t score, BanGuard guard) {
-  static const std::string kGuarded =
-      "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1" + std::string(kNotBanned);
-  return WriteChanges(guard == BanGuard::SkipBanned
-                          ? std::string_view(kGuarded)
-                          : "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1",
+  static const std::string kSet = "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1";
+  static const std::string kSetGuarded = kSet + std::string(kNotBanned);
+  return WriteChanges(guard == BanGuard::SkipBanned ? kSetGuarded : kSet,
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
 
@@ -236,15 +234,14 @@ Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name,
       " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3";
   static const std::string kAddGuarded = kAdd + std::string(kNotBanned) + " RETURNING play_time";
   static const std::string kAddPlain = kAdd + " RETURNING play_time";
-  static const std::string kFindGuarded = "SELECT 1 FROM accounts WHERE name = $1" + std::string(kNotBanned);
+  static const std::string kFind = "SELECT 1 FROM accounts WHERE name = $1";
+  static const std::string kFindGuarded = kFind + std::string(kNotBanned);
   const bool guarded = guard == BanGuard::SkipBanned;
   RASK_TRY_ASSIGN(const auto done,
                   db->WriteOne(guarded ? kAddGuarded : kAddPlain, {name, std::int64_t{seconds}, kInt32Max}));
   if (!done.Empty()) return std::optional<std::int32_t>(done.First().Int32(0));
   // Nothing changed: either there is no such (unbanned) account or the total would overflow.
-  RASK_TRY_ASSIGN(const auto exists, db->ReadOne(guarded ? std::string_view(kFindGuarded)
-                                                         : "SELECT 1 FROM accounts WHERE name = $1",
-                                                 {name}));
+  RASK_TRY_ASSIGN(const auto exists, db->ReadOne(guarded ? kFindGuarded : kFind, {name}));
   if (exists.Empty()) return std::optional<std::int32_t>{};
   return MakeError(ErrorCode::Invalid, "play time would exceed its 32-bit range");
 }
