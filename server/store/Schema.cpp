@@ -175,6 +175,24 @@ const std::vector<std::vector<const char*>>& Migrations() {
           " address TEXT NOT NULL,"
           " at @BIG@ NOT NULL)",
       },
+      // Version 6: the match totals in a narrow table of their own. A progress save
+      // is the commonest write; on the wide account row it rewrote every column, and
+      // on PostgreSQL a change of an indexed column adds an entry to each of the
+      // account's indexes. Here it touches one short row and the ranking index.
+      {
+          "CREATE TABLE progress ("
+          " account_id INTEGER PRIMARY KEY,"
+          " kills INTEGER NOT NULL DEFAULT 0,"
+          " deaths INTEGER NOT NULL DEFAULT 0,"
+          " score INTEGER NOT NULL DEFAULT 0)",
+          "INSERT INTO progress (account_id, kills, deaths, score) SELECT id, kills, deaths, score FROM "
+          "accounts",
+          "DROP INDEX accounts_rank",
+          "ALTER TABLE accounts DROP COLUMN kills",
+          "ALTER TABLE accounts DROP COLUMN deaths",
+          "ALTER TABLE accounts DROP COLUMN score",
+          "CREATE INDEX progress_rank ON progress (score DESC, kills DESC, account_id)",
+      },
   };
   return list;
 }

@@ -42,12 +42,14 @@ std::string AccountQuery(sql::Dialect dialect, std::string_view where) {
           : "(SELECT group_concat(clan_id, ',') FROM (SELECT i.clan_id FROM clan_invitations i"
             " WHERE i.account_id = a.id ORDER BY i.at, i.clan_id))";
   return std::string(
-             "SELECT a.id, a.name, a.nick, a.email, a.password_hash, a.kills, a.deaths, a.score, a.coins,"
+             "SELECT a.id, a.name, a.nick, a.email, a.password_hash, p.kills, p.deaths, p.score, a.coins,"
              " a.play_time, a.status, a.saved_ip, a.friends, COALESCE(a.clan_id, -1), a.clan_role,"
              " a.purchases, a.email_verified, a.created_at,"
              " (SELECT COUNT(*) FROM bans b WHERE b.name = a.name),"
              " (SELECT v.val FROM account_values v WHERE v.account_id = a.id AND v.vkey = 'meta'), ") +
-         invitations + ", COALESCE(a.facebook_id, ''), a.facebook_claimable FROM accounts a WHERE " +
+         invitations +
+         ", COALESCE(a.facebook_id, ''), a.facebook_claimable"
+         " FROM accounts a JOIN progress p ON p.account_id = a.id WHERE " +
          std::string(where);
 }
 
@@ -133,12 +135,11 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
     }
 
     auto inserted = conn.Exec(
-        "INSERT INTO accounts (name, nick, unique_nick, email, email_key, password_hash, kills, deaths,"
-        " score, coins, saved_ip, email_verified, verify_hash, created_at, facebook_id, nick_key)"
-        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, NULLIF($14, ''),"
-        " NULLIF($15, '')) RETURNING id",
+        "INSERT INTO accounts (name, nick, unique_nick, email, email_key, password_hash, coins, saved_ip,"
+        " email_verified, verify_hash, created_at, facebook_id, nick_key)"
+        " VALUES ($1, $2, NULLIF($2, ''), $3, $4, $5, $6, $7, $8, $9, $10, NULLIF($11, ''),"
+        " NULLIF($12, '')) RETURNING id",
         {account.Name, account.Nick, account.Email, emailKey, account.PasswordHash,
-         std::int64_t{account.Kills}, std::int64_t{account.Deaths}, std::int64_t{account.Score},
          std::int64_t{account.Coins}, account.SavedIp, std::int64_t{account.EmailVerified ? 1 : 0},
          verifyHash.empty() ? sql::Value{nullptr} : sql::Value{std::string_view(verifyHash)}, now,
          account.FacebookId, nickKeyText});
@@ -151,6 +152,9 @@ Result<CreateAccountResult> SqlStore::CreateAccount(const NewAccount& account) {
       return inserted.Err();
     }
     const std::int32_t id = inserted.Value().First().Int32(0);
+    RASK_TRY(conn.Exec("INSERT INTO progress (account_id, kills, deaths, score) VALUES ($1, $2, $3, $4)",
+                       {std::int64_t{id}, std::int64_t{account.Kills}, std::int64_t{account.Deaths},
+                        std::int64_t{account.Score}}));
     if (account.Coins > 0) {
       RASK_TRY(Ledger(conn, id, account.Coins, account.Coins, "start", ""));
     }
@@ -178,6 +182,7 @@ Result<WriteOutcome> SqlStore::DeleteUnverifiedAccount(std::int32_t id) {
                                                {std::int64_t{id}}));
     if (gone.Empty()) return WriteOutcome::NotFound;
     RASK_TRY(conn.Exec("DELETE FROM coin_ledger WHERE account_id = $1", {std::int64_t{id}}));
+    RASK_TRY(conn.Exec("DELETE FROM progress WHERE account_id = $1", {std::int64_t{id}}));
     return WriteOutcome::Applied;
   });
 }
@@ -220,9 +225,12 @@ static_assert(static_cast<int>(AccountStatus::Banned) == 3);
 
 Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                            std::int32_t score, BanGuard guard) {
-  static const std::string kSet = "UPDATE accounts SET kills = $2, deaths = $3, score = $4 WHERE name = $1";
-  static const std::string kSetGuarded = kSet + std::string(kNotBanned);
-  return WriteChanges(guard == BanGuard::SkipBanned ? kSetGuarded : kSet,
+  static const std::string kSet =
+      "UPDATE progress SET kills = $2, deaths = $3, score = $4"
+      " WHERE account_id = (SELECT id FROM accounts WHERE name = $1";
+  static const std::string kSetGuarded = kSet + std::string(kNotBanned) + ")";
+  static const std::string kSetPlain = kSet + ")";
+  return WriteChanges(guard == BanGuard::SkipBanned ? kSetGuarded : kSetPlain,
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
 
@@ -351,10 +359,12 @@ Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token)
 // Both ranking reads are single statements, each its own consistent snapshot,
 // so they need no read transaction around them.
 Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
-  RASK_TRY_ASSIGN(const auto rows,
-                  db->ReadOne("SELECT id, name, nick, kills, deaths, score, play_time, COALESCE(clan_id, -1)"
-                              " FROM accounts ORDER BY score DESC, kills DESC, id LIMIT $1",
-                              {store_detail::ClampLimit(limit)}));
+  RASK_TRY_ASSIGN(
+      const auto rows,
+      db->ReadOne("SELECT a.id, a.name, a.nick, p.kills, p.deaths, p.score, a.play_time,"
+                  " COALESCE(a.clan_id, -1) FROM progress p JOIN accounts a ON a.id = p.account_id"
+                  " ORDER BY p.score DESC, p.kills DESC, p.account_id LIMIT $1",
+                  {store_detail::ClampLimit(limit)}));
   std::vector<PlayerSummary> out;
   out.reserve(rows.List.size());
   for (const auto& row : rows.List) {
@@ -368,11 +378,11 @@ Result<std::optional<std::int64_t>> SqlStore::PlayerRank(std::string_view name) 
   RASK_TRY_ASSIGN(
       const auto rows,
       // Three ranges of the ranking index, where one OR of them would scan the table.
-      db->ReadOne("SELECT (SELECT COUNT(*) FROM accounts a WHERE a.score > m.score)"
-                  " + (SELECT COUNT(*) FROM accounts a WHERE a.score = m.score AND a.kills > m.kills)"
-                  " + (SELECT COUNT(*) FROM accounts a WHERE a.score = m.score"
-                  " AND a.kills = m.kills AND a.id < m.id)"
-                  " FROM accounts m WHERE m.name = $1",
+      db->ReadOne("SELECT (SELECT COUNT(*) FROM progress a WHERE a.score > m.score)"
+                  " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score AND a.kills > m.kills)"
+                  " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score"
+                  " AND a.kills = m.kills AND a.account_id < m.account_id)"
+                  " FROM progress m WHERE m.account_id = (SELECT id FROM accounts WHERE name = $1)",
                   {name}));
   if (rows.Empty()) return std::optional<std::int64_t>{};
   return std::optional<std::int64_t>(rows.First().Int(0) + 1);

@@ -118,9 +118,11 @@ Result<std::optional<Clan>> SqlStore::FindClan(std::int32_t clanId) {
 
 Result<std::vector<ClanMember>> SqlStore::ClanMembers(std::int32_t clanId) {
   return Read<std::vector<ClanMember>>([&](Connection& conn) -> Result<std::vector<ClanMember>> {
-    RASK_TRY_ASSIGN(const auto rows, conn.Exec("SELECT id, name, nick, clan_role, score FROM accounts"
-                                               " WHERE clan_id = $1 ORDER BY clan_role DESC, name",
-                                               {std::int64_t{clanId}}));
+    RASK_TRY_ASSIGN(const auto rows,
+                    conn.Exec("SELECT a.id, a.name, a.nick, a.clan_role, p.score FROM accounts a"
+                              " JOIN progress p ON p.account_id = a.id"
+                              " WHERE a.clan_id = $1 ORDER BY a.clan_role DESC, a.name",
+                              {std::int64_t{clanId}}));
     std::vector<ClanMember> out;
     for (const auto& row : rows.List) {
       out.push_back(ClanMember{row.Int32(0), row.Text(1), row.Text(2), static_cast<ClanRole>(row.Int32(3)),

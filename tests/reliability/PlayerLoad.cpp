@@ -53,7 +53,9 @@ std::string Describe(const AccountState& s) {
 std::optional<AccountState> ReadAccount(const StoreView& file, std::int32_t id) {
   const std::string key = std::to_string(id);
   auto rows = file.Rows(
-      "SELECT kills, deaths, score, coins, play_time, purchases FROM accounts WHERE id = $1", {key});
+      "SELECT p.kills, p.deaths, p.score, a.coins, a.play_time, a.purchases FROM accounts a"
+      " JOIN progress p ON p.account_id = a.id WHERE a.id = $1",
+      {key});
   auto tickets = file.Value("SELECT COUNT(*) FROM tickets WHERE account_id = $1", {key});
   auto receipts = file.Value("SELECT COUNT(*) FROM coin_receipts WHERE account_id = $1", {key});
   if (!rows || rows->size() != 1 || !tickets || !receipts) return std::nullopt;

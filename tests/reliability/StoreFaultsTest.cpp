@@ -85,12 +85,12 @@ TEST(StoreFaults, ADatabaseLockedByAnotherProcess) {
   EXPECT_EQ(read.Body, "no");
   EXPECT_TRUE(IsErrorReply(saved, "success")) << saved.Status << " " << saved.Body;
   const SqliteFile file(server.DbFile());
-  EXPECT_EQ(file.Value("SELECT kills FROM accounts WHERE id = $1", {std::to_string(id)}), "0");
+  EXPECT_EQ(file.Value("SELECT kills FROM progress WHERE account_id = $1", {std::to_string(id)}), "0");
 
   EXPECT_EQ(server.Post("ke_DataBase", protocol::ProgressSaveForm(Player, 5, 5, 50, CampaignSecret)).Body,
             "success");
   EXPECT_TRUE(protocol::HasToken(SaveValue(server, id, "after", "v").Body, "save"));
-  EXPECT_EQ(file.Value("SELECT kills FROM accounts WHERE id = $1", {std::to_string(id)}), "5");
+  EXPECT_EQ(file.Value("SELECT kills FROM progress WHERE account_id = $1", {std::to_string(id)}), "5");
   EXPECT_TRUE(Stored(file, id, "after"));
 }
 

@@ -79,12 +79,12 @@ class PostgresWriteLaneTest : public ::testing::Test {
 
 TEST_F(PostgresWriteLaneTest, TheDatabaseStoppingFailsEverySaveInFlightAndTheLanesSaveAgain) {
   PostgresServer& db = PostgresServer::Shared();
-  // Another client holds the accounts against writers, so that the lanes'
-  // batches are open and waiting on the database when it stops.
+  // Another client holds the match totals against writers, so that the
+  // lanes' batches are open and waiting on the database when it stops.
   Session other(db.UrlFor(database));
   ASSERT_TRUE(other.Up());
   ASSERT_EQ(other.Run("BEGIN"), "done");
-  ASSERT_EQ(other.Run("LOCK TABLE accounts IN SHARE MODE"), "done");
+  ASSERT_EQ(other.Run("LOCK TABLE progress IN SHARE MODE"), "done");
 
   std::vector<Reply> replies(names.size());
   std::vector<std::thread> clients;

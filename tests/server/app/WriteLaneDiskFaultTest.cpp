@@ -87,7 +87,10 @@ class WriteLaneDiskFaultTest : public ::testing::TestWithParam<DiskFault> {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name, kills FROM accounts", -1, &stmt, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT a.name, p.kills FROM accounts a JOIN progress p ON p.account_id = a.id", -1,
+                  &stmt, nullptr),
+              SQLITE_OK);
     while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
       kills[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int(stmt, 1);
     }

@@ -119,5 +119,52 @@ TEST(StoreMigration, AccountsOfTheOldSocialSignInWaitForTheirFacebookUser) {
   EXPECT_TRUE(find("bea@example.com").FacebookClaimable);
 }
 
+// Before version 6 the match totals were columns of the account row.
+TEST(StoreMigration, MatchTotalsMoveToTheirOwnTableAndStillRank) {
+  std::string why;
+  const auto url = FreshStoreUrl(why);
+  if (!url) GTEST_SKIP() << why;
+  {
+    auto raw = OpenRaw(*url);
+    ASSERT_TRUE(raw) << raw.ErrorText();
+    sql::Database& db = *raw.Value();
+    ASSERT_TRUE(sql::MigrateTo(db, 5, 1000).IsOk());
+    struct Old {
+      const char* name;
+      std::int64_t kills, deaths, score;
+    };
+    // amy and bob tie on score; kills decide.
+    for (const Old& old : {Old{"amy", 7, 2, 300}, Old{"bob", 9, 4, 300}, Old{"cat", 1, 1, 50}}) {
+      ASSERT_TRUE(db.WriteOne("INSERT INTO accounts (name, nick, email, email_key, password_hash, created_at,"
+                              " kills, deaths, score) VALUES ($1, $1, '', '', 'x', 1000, $2, $3, $4)",
+                              {std::string_view(old.name), old.kills, old.deaths, old.score})
+                      .IsOk());
+    }
+  }
+  auto opened = MakeStore(*url);
+  ASSERT_TRUE(opened) << opened.ErrorText();
+  Store& store = *opened.Value();
+  const Account bob = *store.FindAccountByName("bob").Value();
+  EXPECT_EQ(bob.Kills, 9);
+  EXPECT_EQ(bob.Deaths, 4);
+  EXPECT_EQ(bob.Score, 300);
+  const auto top = store.TopPlayers(10).Value();
+  ASSERT_EQ(top.size(), 3U);
+  EXPECT_EQ(top[0].Name, "bob");
+  EXPECT_EQ(top[1].Name, "amy");
+  EXPECT_EQ(top[2].Name, "cat");
+  EXPECT_EQ(store.PlayerRank("amy").Value(), 2);
+
+  // Saves and new accounts land in the new table.
+  EXPECT_EQ(store.SetProgress("cat", 3, 1, 900).Value(), WriteOutcome::Applied);
+  NewAccount dan;
+  dan.Name = "dan";
+  dan.Nick = "dan";
+  ASSERT_EQ(store.CreateAccount(dan).Value().Outcome, CreateAccountOutcome::Created);
+  EXPECT_EQ(store.PlayerRank("cat").Value(), 1);
+  EXPECT_EQ(store.PlayerRank("dan").Value(), 4);
+  EXPECT_EQ(store.FindAccountByName("dan").Value()->Score, 0);
+}
+
 }  // namespace
 }  // namespace rask::server::testing
