@@ -139,8 +139,8 @@ Result<std::unique_ptr<GameServer>> GameServer::Start(ServerConfig config) {
   ScriptRouter* router = p.core.router.get();
   HttpOffload offload;
   if (p.core.store->GathersWrites()) {
-    p.writeLane =
-        std::make_unique<WriteLane>(*p.core.store, *router, p.core.store->BatchLanes(), o.Http.Niceness);
+    p.writeLane = std::make_unique<WriteLane>(*p.core.store, *router, p.core.store->BatchLanes(),
+                                              o.Http.Niceness, o.Http.BatchScheduling);
     offload = p.writeLane->Offload();
   }
   HashingQueue::Options hashing;

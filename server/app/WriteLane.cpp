@@ -46,12 +46,13 @@ std::string_view RawName(std::string_view body) {
 
 }  // namespace
 
-WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count, int niceness)
+WriteLane::WriteLane(Store& storeRef, ScriptRouter& routerRef, int count, int niceness, bool batch)
     : store(storeRef), router(routerRef), limit(storeRef.BatchLimit()) {
   for (int i = 0; i < std::max(count, 1); ++i) lanes.push_back(std::make_unique<Lane>());
   for (auto& lane : lanes) {
-    lane->thread = std::thread([this, &lane = *lane, niceness] {
-      (void)LowerThisThreadsPriority(niceness);  // at the caller's priority if refused
+    lane->thread = std::thread([this, &lane = *lane, niceness, batch] {
+      (void)LowerThisThreadsPriority(niceness);      // at the caller's priority if refused
+      if (batch) (void)ScheduleThisThreadAsBatch();  // the usual policy if refused
       Loop(lane);
     });
   }

@@ -34,10 +34,11 @@ class Store;
 class WriteLane {
  public:
   // Starts `lanes` threads (at least one), each `niceness` steps below the
-  // caller (the server threads' level: the lanes take turns with the server
-  // threads that read their requests and send their replies, and a lane
-  // above them held their replies back). store and router must outlive the lane.
-  WriteLane(Store& store, ScriptRouter& router, int lanes = 1, int niceness = 0);
+  // caller and, with `batch`, scheduled as batch work (both as the server
+  // threads: the lanes take turns with the server threads that read their
+  // requests and send their replies, and a lane above them held their
+  // replies back). store and router must outlive the lane.
+  WriteLane(Store& store, ScriptRouter& router, int lanes = 1, int niceness = 0, bool batch = false);
   // Stops (see Stop).
   ~WriteLane();
   WriteLane(const WriteLane&) = delete;

@@ -459,11 +459,13 @@ Result<std::unique_ptr<HttpServer>> HttpServer::Start(const HttpServerOptions& o
     impl.daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &Access, &impl, MHD_OPTION_ARRAY, items.data(),
                                    MHD_OPTION_END);
   };
-  if (options.Niceness > 0) {
-    // Threads inherit their creator's niceness, and a thread may not win it
-    // back once lowered: a short-lived thread lowers itself and creates the pool.
+  if (options.Niceness > 0 || options.BatchScheduling) {
+    // Threads inherit their creator's niceness and policy, and a thread may
+    // not win a niceness back once lowered: a short-lived thread sets both
+    // and creates the pool.
     std::thread starter([&] {
-      (void)LowerThisThreadsPriority(options.Niceness);  // at the same priority if refused
+      (void)LowerThisThreadsPriority(options.Niceness);                // at the same priority if refused
+      if (options.BatchScheduling) (void)ScheduleThisThreadAsBatch();  // the usual policy if refused
       startDaemon();
     });
     starter.join();

@@ -93,6 +93,10 @@ struct HttpServerOptions {
   // flood of requests that the pool only has to refuse; with nothing else to
   // run, the pool still gets all the cores.
   int Niceness = 0;
+  // Runs the pool as batch work (ScheduleThisThreadAsBatch): a thread woken
+  // by a reply that another thread handed back waits for the running one's
+  // turn instead of preempting it. For a server that has its cores to itself.
+  bool BatchScheduling = false;
 };
 
 class HttpServer {

@@ -32,4 +32,11 @@ bool LowerThisThreadsPriority(int steps) {
   return setpriority(PRIO_PROCESS, self, std::min(19, current + steps)) == 0;
 }
 
+bool ScheduleThisThreadAsBatch() {
+  sched_param none{};
+  none.sched_priority = 0;
+  // 0 names the calling thread; it keeps its niceness.
+  return sched_setscheduler(0, SCHED_BATCH, &none) == 0;
+}
+
 }  // namespace rask

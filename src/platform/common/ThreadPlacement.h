@@ -18,4 +18,12 @@ std::vector<int> CoresThisProcessMayUse();
 // the system refused.
 bool LowerThisThreadsPriority(int steps);
 
+// Schedules the calling thread, and the threads it starts after that, as
+// batch work (SCHED_BATCH, same niceness): when such a thread wakes it does
+// not preempt the thread running on its core but waits for that one's turn
+// to end. Threads of one process that keep waking each other (a hand-over
+// and its reply) then take turns instead of switching at every wake-up.
+// False when the system refused.
+bool ScheduleThisThreadAsBatch();
+
 }  // namespace rask

@@ -59,6 +59,7 @@ TEST_F(ServeCommandLineTest, DefaultsAndTheSecretFromAFileOrTheEnvironment) {
   EXPECT_EQ(config.Value().Http.Port, 8080);
   EXPECT_EQ(config.Value().Http.Threads, 0U) << "chosen from the cores and the store at start";
   EXPECT_EQ(config.Value().Http.Niceness, 10) << "a server of its own yields to its hashing workers";
+  EXPECT_TRUE(config.Value().Http.BatchScheduling) << "a server of its own has its cores to itself";
   EXPECT_EQ(config.Value().DatabaseUrl, "sqlite:rask.db");
   EXPECT_FALSE(config.Value().GameVersion);
   EXPECT_TRUE(std::filesystem::is_regular_file(config.Value().ContentFolder / "Weapons.json"))
@@ -94,11 +95,13 @@ TEST_F(ServeCommandLineTest, BothOptionFormsAndTheOldContentName) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--listen", "127.0.0.1:9000", "--db", "sqlite:x.db", "--content-dir", content.string(),
             "--threads", "3", "--email-verification", "never", "--starting-coins", "7",
-            "--allow-shared-email"},
+            "--allow-shared-email", "--scheduling", "normal"},
            {"--listen=127.0.0.1:9000", "--db=sqlite:x.db", "--content-dir=" + content.string(), "--threads=3",
-            "--email-verification=never", "--starting-coins=7", "--allow-shared-email"},
+            "--email-verification=never", "--starting-coins=7", "--allow-shared-email",
+            "--scheduling=normal"},
            {"--listen", "127.0.0.1:9000", "--db", "sqlite:x.db", "--content", content.string(), "--threads",
-            "3", "--email-verification", "never", "--starting-coins", "7", "--allow-shared-email"},
+            "3", "--email-verification", "never", "--starting-coins", "7", "--allow-shared-email",
+            "--scheduling", "normal"},
        }) {
     auto config = Serve(args, Env({{"RASK_SECRET_KEY", "k"}}));
     ASSERT_TRUE(config) << config.ErrorText();
@@ -109,6 +112,7 @@ TEST_F(ServeCommandLineTest, BothOptionFormsAndTheOldContentName) {
     EXPECT_EQ(config.Value().Handlers.EmailVerification, server::HandlerSettings::Verification::Never);
     EXPECT_EQ(config.Value().StartingCoins, 7);
     EXPECT_TRUE(config.Value().Handlers.AllowSharedEmail);
+    EXPECT_FALSE(config.Value().Http.BatchScheduling);
   }
 }
 
@@ -132,6 +136,7 @@ TEST_F(ServeCommandLineTest, ClearErrors) {
       {{"--secret-file", secret, "--bogus", "1"}, "--bogus"},
       {{"--secret-file", secret, "--db"}, "--db"},
       {{"--secret-file", secret, "--email-verification", "maybe"}, "--email-verification"},
+      {{"--secret-file", secret, "--scheduling", "realtime"}, "--scheduling"},
       {{"--secret-file", secret, "--game-version", "1|2"}, "--game-version"},
       {{"--secret-file", secret, "--metrics", "nowhere"}, "--metrics"},
       {{"--secret-file", secret, "--content-dir", folder.string()}, "holds no game data"},

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "server/app/ListenAddress.h"
 #include "tools/rask/cli/ContentFolder.h"
@@ -34,6 +36,10 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   // take the workers' cores (bench/server/run_load.sh measures it). Servers
   // embedded in another program keep the program's priorities.
   o.Http.Niceness = 10;
+  // Its cores are its own too, so its request threads and write lanes take
+  // turns as batch work: a save's hand-over and its reply wake a thread per
+  // step, and preempting at each of those cost more than the save itself.
+  o.Http.BatchScheduling = true;
   cli::AddConfigFileOption(c, configFile);
   c.add_option("--listen", listen,
                "where to listen (default 127.0.0.1:8080; [::1]:PORT for IPv6; port 0 picks a free one)")
@@ -60,6 +66,11 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
                "refusing a flood of sign-ins leaves the workers their cores (default 10; 0: equal)")
       ->type_name("N")
       ->check(cli::WholeNumber(0, 19));
+  c.add_option("--scheduling", o.Http.BatchScheduling,
+               "how the server threads are scheduled: batch (a woken thread waits for the running one's "
+               "turn) or normal (it may preempt it) (default batch)")
+      ->type_name("batch|normal")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, bool>{{"batch", true}, {"normal", false}}));
   c.add_option("--max-connections", o.Http.ConnectionLimit, "open connections at most (default 8192)")
       ->type_name("N")
       ->check(cli::WholeNumber(1, 1000000));
