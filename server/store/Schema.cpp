@@ -175,22 +175,25 @@ const std::vector<std::vector<const char*>>& Migrations() {
           " address TEXT NOT NULL,"
           " at @BIG@ NOT NULL)",
       },
-      // Version 6: the match totals in a narrow table of their own. A progress save
-      // is the commonest write; on the wide account row it rewrote every column, and
-      // on PostgreSQL a change of an indexed column adds an entry to each of the
-      // account's indexes. Here it touches one short row and the ranking index.
+      // Version 6: the match totals and play time in a narrow table of their own.
+      // Progress and play-time saves are the commonest writes; on the wide account
+      // row each rewrote every column, and on PostgreSQL a change of an indexed
+      // column adds an entry to each of the account's indexes. Here a save
+      // touches one short row (and the ranking index when the score changes).
       {
           "CREATE TABLE progress ("
           " account_id INTEGER PRIMARY KEY,"
           " kills INTEGER NOT NULL DEFAULT 0,"
           " deaths INTEGER NOT NULL DEFAULT 0,"
-          " score INTEGER NOT NULL DEFAULT 0)",
-          "INSERT INTO progress (account_id, kills, deaths, score) SELECT id, kills, deaths, score FROM "
-          "accounts",
+          " score INTEGER NOT NULL DEFAULT 0,"
+          " play_time INTEGER NOT NULL DEFAULT 0 CHECK (play_time >= 0))",
+          "INSERT INTO progress (account_id, kills, deaths, score, play_time)"
+          " SELECT id, kills, deaths, score, play_time FROM accounts",
           "DROP INDEX accounts_rank",
           "ALTER TABLE accounts DROP COLUMN kills",
           "ALTER TABLE accounts DROP COLUMN deaths",
           "ALTER TABLE accounts DROP COLUMN score",
+          "ALTER TABLE accounts DROP COLUMN play_time",
           "CREATE INDEX progress_rank ON progress (score DESC, kills DESC, account_id)",
       },
   };

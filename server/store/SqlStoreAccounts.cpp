@@ -43,7 +43,7 @@ std::string AccountQuery(sql::Dialect dialect, std::string_view where) {
             " WHERE i.account_id = a.id ORDER BY i.at, i.clan_id))";
   return std::string(
              "SELECT a.id, a.name, a.nick, a.email, a.password_hash, p.kills, p.deaths, p.score, a.coins,"
-             " a.play_time, a.status, a.saved_ip, a.friends, COALESCE(a.clan_id, -1), a.clan_role,"
+             " p.play_time, a.status, a.saved_ip, a.friends, COALESCE(a.clan_id, -1), a.clan_role,"
              " a.purchases, a.email_verified, a.created_at,"
              " (SELECT COUNT(*) FROM bans b WHERE b.name = a.name),"
              " (SELECT v.val FROM account_values v WHERE v.account_id = a.id AND v.vkey = 'meta'), ") +
@@ -238,10 +238,10 @@ Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name,
                                                           BanGuard guard) {
   if (seconds < 0) return MakeError(ErrorCode::Invalid, "play time to add cannot be negative");
   static const std::string kAdd =
-      "UPDATE accounts SET play_time = play_time + CAST($2 AS BIGINT)"
-      " WHERE name = $1 AND play_time + CAST($2 AS BIGINT) <= $3";
-  static const std::string kAddGuarded = kAdd + std::string(kNotBanned) + " RETURNING play_time";
-  static const std::string kAddPlain = kAdd + " RETURNING play_time";
+      "UPDATE progress SET play_time = play_time + CAST($2 AS BIGINT)"
+      " WHERE play_time + CAST($2 AS BIGINT) <= $3 AND account_id = (SELECT id FROM accounts WHERE name = $1";
+  static const std::string kAddGuarded = kAdd + std::string(kNotBanned) + ") RETURNING play_time";
+  static const std::string kAddPlain = kAdd + ") RETURNING play_time";
   static const std::string kFind = "SELECT 1 FROM accounts WHERE name = $1";
   static const std::string kFindGuarded = kFind + std::string(kNotBanned);
   const bool guarded = guard == BanGuard::SkipBanned;
@@ -361,7 +361,7 @@ Result<std::optional<std::string>> SqlStore::VerifyEmail(std::string_view token)
 Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
   RASK_TRY_ASSIGN(
       const auto rows,
-      db->ReadOne("SELECT a.id, a.name, a.nick, p.kills, p.deaths, p.score, a.play_time,"
+      db->ReadOne("SELECT a.id, a.name, a.nick, p.kills, p.deaths, p.score, p.play_time,"
                   " COALESCE(a.clan_id, -1) FROM progress p JOIN accounts a ON a.id = p.account_id"
                   " ORDER BY p.score DESC, p.kills DESC, p.account_id LIMIT $1",
                   {store_detail::ClampLimit(limit)}));

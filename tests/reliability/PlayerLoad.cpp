@@ -53,7 +53,7 @@ std::string Describe(const AccountState& s) {
 std::optional<AccountState> ReadAccount(const StoreView& file, std::int32_t id) {
   const std::string key = std::to_string(id);
   auto rows = file.Rows(
-      "SELECT p.kills, p.deaths, p.score, a.coins, a.play_time, a.purchases FROM accounts a"
+      "SELECT p.kills, p.deaths, p.score, a.coins, p.play_time, a.purchases FROM accounts a"
       " JOIN progress p ON p.account_id = a.id WHERE a.id = $1",
       {key});
   auto tickets = file.Value("SELECT COUNT(*) FROM tickets WHERE account_id = $1", {key});

@@ -119,7 +119,7 @@ TEST(StoreMigration, AccountsOfTheOldSocialSignInWaitForTheirFacebookUser) {
   EXPECT_TRUE(find("bea@example.com").FacebookClaimable);
 }
 
-// Before version 6 the match totals were columns of the account row.
+// Before version 6 the match totals and play time were columns of the account row.
 TEST(StoreMigration, MatchTotalsMoveToTheirOwnTableAndStillRank) {
   std::string why;
   const auto url = FreshStoreUrl(why);
@@ -131,14 +131,15 @@ TEST(StoreMigration, MatchTotalsMoveToTheirOwnTableAndStillRank) {
     ASSERT_TRUE(sql::MigrateTo(db, 5, 1000).IsOk());
     struct Old {
       const char* name;
-      std::int64_t kills, deaths, score;
+      std::int64_t kills, deaths, score, playTime;
     };
     // amy and bob tie on score; kills decide.
-    for (const Old& old : {Old{"amy", 7, 2, 300}, Old{"bob", 9, 4, 300}, Old{"cat", 1, 1, 50}}) {
-      ASSERT_TRUE(db.WriteOne("INSERT INTO accounts (name, nick, email, email_key, password_hash, created_at,"
-                              " kills, deaths, score) VALUES ($1, $1, '', '', 'x', 1000, $2, $3, $4)",
-                              {std::string_view(old.name), old.kills, old.deaths, old.score})
-                      .IsOk());
+    for (const Old& old : {Old{"amy", 7, 2, 300, 10}, Old{"bob", 9, 4, 300, 20}, Old{"cat", 1, 1, 50, 30}}) {
+      ASSERT_TRUE(
+          db.WriteOne("INSERT INTO accounts (name, nick, email, email_key, password_hash, created_at,"
+                      " kills, deaths, score, play_time) VALUES ($1, $1, '', '', 'x', 1000, $2, $3, $4, $5)",
+                      {std::string_view(old.name), old.kills, old.deaths, old.score, old.playTime})
+              .IsOk());
     }
   }
   auto opened = MakeStore(*url);
@@ -148,6 +149,7 @@ TEST(StoreMigration, MatchTotalsMoveToTheirOwnTableAndStillRank) {
   EXPECT_EQ(bob.Kills, 9);
   EXPECT_EQ(bob.Deaths, 4);
   EXPECT_EQ(bob.Score, 300);
+  EXPECT_EQ(bob.PlayTime, 20);
   const auto top = store.TopPlayers(10).Value();
   ASSERT_EQ(top.size(), 3U);
   EXPECT_EQ(top[0].Name, "bob");
@@ -157,6 +159,7 @@ TEST(StoreMigration, MatchTotalsMoveToTheirOwnTableAndStillRank) {
 
   // Saves and new accounts land in the new table.
   EXPECT_EQ(store.SetProgress("cat", 3, 1, 900).Value(), WriteOutcome::Applied);
+  EXPECT_EQ(store.AddPlayTime("cat", 5).Value(), 35);
   NewAccount dan;
   dan.Name = "dan";
   dan.Nick = "dan";
