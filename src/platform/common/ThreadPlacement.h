@@ -1,7 +1,8 @@
 #pragma once
 // Where the calling process's threads may run and how urgently: the cores
-// it may use, and lowering a thread's priority (its niceness) for threads
-// that should yield their cores to others of the same process.
+// it may use, lowering a thread's priority (its niceness) for threads that
+// should yield their cores to others of the same process, and batch
+// scheduling for threads that should not preempt each other.
 
 #include <vector>
 
