@@ -221,15 +221,23 @@ namespace {
 constexpr std::string_view kNotBanned =
     " AND status <> 3 AND NOT EXISTS (SELECT 1 FROM bans WHERE bans.name = $1)";
 static_assert(static_cast<int>(AccountStatus::Banned) == 3);
+
+// The number of the account named $1, as a subquery for the rows kept by
+// account number; with SkipBanned none while that account is banned.
+std::string AccountNamed(BanGuard guard) {
+  return "(SELECT id FROM accounts WHERE name = $1" +
+         std::string(guard == BanGuard::SkipBanned ? kNotBanned : std::string_view()) + ")";
+}
 }  // namespace
 
 Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t kills, std::int32_t deaths,
                                            std::int32_t score, BanGuard guard) {
-  static const std::string kSet =
-      "UPDATE progress SET kills = $2, deaths = $3, score = $4"
-      " WHERE account_id = (SELECT id FROM accounts WHERE name = $1";
-  static const std::string kSetGuarded = kSet + std::string(kNotBanned) + ")";
-  static const std::string kSetPlain = kSet + ")";
+  const auto statement = [](BanGuard which) {
+    return "UPDATE progress SET kills = $2, deaths = $3, score = $4 WHERE account_id = " +
+           AccountNamed(which);
+  };
+  static const std::string kSetGuarded = statement(BanGuard::SkipBanned);
+  static const std::string kSetPlain = statement(BanGuard::None);
   return WriteChanges(guard == BanGuard::SkipBanned ? kSetGuarded : kSetPlain,
                       {name, std::int64_t{kills}, std::int64_t{deaths}, std::int64_t{score}});
 }
@@ -237,11 +245,13 @@ Result<WriteOutcome> SqlStore::SetProgress(std::string_view name, std::int32_t k
 Result<std::optional<std::int32_t>> SqlStore::AddPlayTime(std::string_view name, std::int32_t seconds,
                                                           BanGuard guard) {
   if (seconds < 0) return MakeError(ErrorCode::Invalid, "play time to add cannot be negative");
-  static const std::string kAdd =
-      "UPDATE progress SET play_time = play_time + CAST($2 AS BIGINT)"
-      " WHERE play_time + CAST($2 AS BIGINT) <= $3 AND account_id = (SELECT id FROM accounts WHERE name = $1";
-  static const std::string kAddGuarded = kAdd + std::string(kNotBanned) + ") RETURNING play_time";
-  static const std::string kAddPlain = kAdd + ") RETURNING play_time";
+  const auto statement = [](BanGuard which) {
+    return "UPDATE progress SET play_time = play_time + CAST($2 AS BIGINT)"
+           " WHERE play_time + CAST($2 AS BIGINT) <= $3 AND account_id = " +
+           AccountNamed(which) + " RETURNING play_time";
+  };
+  static const std::string kAddGuarded = statement(BanGuard::SkipBanned);
+  static const std::string kAddPlain = statement(BanGuard::None);
   static const std::string kFind = "SELECT 1 FROM accounts WHERE name = $1";
   static const std::string kFindGuarded = kFind + std::string(kNotBanned);
   const bool guarded = guard == BanGuard::SkipBanned;
@@ -375,15 +385,15 @@ Result<std::vector<PlayerSummary>> SqlStore::TopPlayers(int limit) {
 }
 
 Result<std::optional<std::int64_t>> SqlStore::PlayerRank(std::string_view name) {
-  RASK_TRY_ASSIGN(
-      const auto rows,
-      // Three ranges of the ranking index, where one OR of them would scan the table.
-      db->ReadOne("SELECT (SELECT COUNT(*) FROM progress a WHERE a.score > m.score)"
-                  " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score AND a.kills > m.kills)"
-                  " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score"
-                  " AND a.kills = m.kills AND a.account_id < m.account_id)"
-                  " FROM progress m WHERE m.account_id = (SELECT id FROM accounts WHERE name = $1)",
-                  {name}));
+  // Three ranges of the ranking index, where one OR of them would scan the table.
+  static const std::string kPlace =
+      "SELECT (SELECT COUNT(*) FROM progress a WHERE a.score > m.score)"
+      " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score AND a.kills > m.kills)"
+      " + (SELECT COUNT(*) FROM progress a WHERE a.score = m.score"
+      " AND a.kills = m.kills AND a.account_id < m.account_id)"
+      " FROM progress m WHERE m.account_id = " +
+      AccountNamed(BanGuard::None);
+  RASK_TRY_ASSIGN(const auto rows, db->ReadOne(kPlace, {name}));
   if (rows.Empty()) return std::optional<std::int64_t>{};
   return std::optional<std::int64_t>(rows.First().Int(0) + 1);
 }

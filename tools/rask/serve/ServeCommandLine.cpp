@@ -38,7 +38,8 @@ ServeCommandLine::ServeCommandLine(CLI::App& root) {
   o.Http.Niceness = 10;
   // Its cores are its own too, so its request threads and write lanes take
   // turns as batch work: a save's hand-over and its reply wake a thread per
-  // step, and preempting at each of those cost more than the save itself.
+  // step, and preempting at each of those took a share of the cores that
+  // batch work gives back to the saves (docs/scaling.md).
   o.Http.BatchScheduling = true;
   cli::AddConfigFileOption(c, configFile);
   c.add_option("--listen", listen,
