@@ -138,8 +138,13 @@ Status SqliteConnection::Plain(const char* sql) {
   return MakeError(ErrorCode::Io, "sqlite: " + text);
 }
 
+Status SqliteConnection::Run(std::string_view sql) {
+  RASK_TRY(Exec(sql, {}));
+  return Ok();
+}
+
 void SqliteConnection::Rollback() {
-  if (InTransaction()) (void)Plain("ROLLBACK");
+  if (InTransaction()) (void)Run("ROLLBACK");
 }
 
 Result<Rows> SqliteConnection::Fail(int rc, sqlite3_stmt* stmt) {

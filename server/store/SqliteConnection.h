@@ -34,8 +34,11 @@ class SqliteConnection final : public Connection {
   Status LockKey(std::int64_t /*key*/) override { return Ok(); }
   Result<Rows> Exec(std::string_view sql, std::initializer_list<Value> params) override;
 
-  // Statements without parameters or results (BEGIN, COMMIT, PRAGMA ...).
+  // Statements without parameters or results (PRAGMA ..., several in one text).
   Status Plain(const char* sql);
+  // One such statement that runs over and over (BEGIN, COMMIT): prepared
+  // once, where Plain parses its text on every call.
+  Status Run(std::string_view sql);
   bool InTransaction() const { return sqlite3_get_autocommit(db) == 0; }
   // Rolls back the open transaction, if any.
   void Rollback();

@@ -59,7 +59,7 @@ class SqliteDatabase final : public Database {
   Status RunRead(const ReadWork& work) override {
     RASK_TRY_ASSIGN(const auto lease, Acquire());
     auto& conn = *lease.conn;
-    RASK_TRY(conn.Plain("BEGIN"));
+    RASK_TRY(conn.Run("BEGIN"));
     Status result = work(conn);
     conn.Rollback();  // nothing to keep: a read transaction only pins the snapshot
     return result;

@@ -76,7 +76,7 @@ Status SqliteGroupCommit::Gather(const std::function<void()>& body) {
   }
   gathering = nullptr;
   Status outcome = std::move(gathered);
-  if (outcome) outcome = writer->Plain("COMMIT");
+  if (outcome) outcome = writer->Run("COMMIT");
   writer->Rollback();  // nothing left after a commit; everything undone otherwise
   process.unlock();
   StopLeading();
@@ -106,7 +106,7 @@ Status SqliteGroupCommit::Begin() {
   // cover SQLite answering "busy" at once when a lock cannot be waited for.
   for (int attempt = 0; attempt < kMaxBeginAttempts; ++attempt) {
     const auto started = std::chrono::steady_clock::now();
-    begun = writer->Plain("BEGIN IMMEDIATE");
+    begun = writer->Run("BEGIN IMMEDIATE");
     if (begun || writer->LastFailure() != Failure::Retryable) break;
     // Busy after the busy time-out waited in full: another process holds
     // the lock, and trying again would keep the players' requests hanging
@@ -163,7 +163,7 @@ void SqliteGroupCommit::RunBatch(const std::vector<Unit*>& batch) {
     }
   }
   if (!begun) return;
-  if (Status committed = writer->Plain("COMMIT"); !committed) {
+  if (Status committed = writer->Run("COMMIT"); !committed) {
     writer->Rollback();
     for (std::size_t k = first; k < batch.size(); ++k) {
       if (batch[k]->outcome) batch[k]->outcome = committed;
