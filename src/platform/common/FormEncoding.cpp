@@ -1,5 +1,7 @@
 #include "platform/common/FormEncoding.h"
 
+#include <algorithm>
+
 namespace rask::net {
 namespace {
 
@@ -43,6 +45,8 @@ std::string PercentEncode(std::string_view text) {
 }
 
 Result<std::string> PercentDecode(std::string_view text) {
+  // Most values (names, numbers, hashes) need no decoding at all.
+  if (text.find_first_of("+%") == std::string_view::npos) return std::string(text);
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -77,6 +81,7 @@ std::string EncodeForm(const FormFields& fields) {
 
 Result<FormFields> DecodeForm(std::string_view body) {
   FormFields fields;
+  fields.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1);
   while (!body.empty()) {
     const std::size_t end = body.find('&');
     const std::string_view segment = body.substr(0, end);
