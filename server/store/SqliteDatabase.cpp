@@ -41,6 +41,7 @@ class SqliteDatabase final : public Database {
   bool GathersWrites() const override { return true; }
 
   Result<Rows> WriteOne(std::string_view sql, std::initializer_list<Value> params) override {
+    if (auto inBatch = writes->WriteInBatch(sql, params)) return std::move(*inBatch);
     Result<Rows> result = Rows{};
     RASK_TRY(writes->Run([&](Connection& conn) -> Result<Finish> {
       result = conn.Exec(sql, params);

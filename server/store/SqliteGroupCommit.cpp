@@ -89,6 +89,19 @@ std::optional<Result<Rows>> SqliteGroupCommit::ReadInBatch(std::string_view sql,
   return writer->Exec(sql, params);
 }
 
+std::optional<Result<Rows>> SqliteGroupCommit::WriteInBatch(std::string_view sql,
+                                                            std::initializer_list<Value> params) {
+  if (gathering != this) return std::nullopt;
+  if (!gathered) return Result<Rows>(gathered.Err());
+  Result<Rows> result = writer->Exec(sql, params);
+  if (!writer->InTransaction()) {
+    // The failure rolled back the whole transaction: the rest fail too.
+    gathered = MakeError(ErrorCode::Io, "sqlite: the transaction was rolled back");
+    if (result) return Result<Rows>(gathered.Err());
+  }
+  return result;
+}
+
 Status SqliteGroupCommit::RunGathered(const WriteWork& work) {
   if (!gathered) return gathered;
   Unit unit;

@@ -55,6 +55,10 @@ class SqliteGroupCommit {
   // where a reading connection would reload the pages every commit changed
   // and take the WAL's read locks for one statement. Empty elsewhere.
   std::optional<Result<Rows>> ReadInBatch(std::string_view sql, std::initializer_list<Value> params);
+  // Inside Gather's body, on its thread: one statement that writes, as a unit
+  // of the batch. It needs no savepoint: SQLite undoes a failed statement's
+  // changes itself, and the units before it stay. Empty elsewhere.
+  std::optional<Result<Rows>> WriteInBatch(std::string_view sql, std::initializer_list<Value> params);
 
  private:
   struct Unit {

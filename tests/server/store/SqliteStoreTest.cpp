@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "server/store/SqliteDatabase.h"
 #include "server/store/StoreFixture.h"
 #include "server/store/TempFolder.h"
 
@@ -85,6 +86,34 @@ TEST(MakeStoreTest, AnExclusiveLockKeepsOtherProcessesOutUntilTheStoreCloses) {
     }
     EXPECT_TRUE(AnotherProcessCanRead(path)) << path;
   }
+}
+
+// A single statement in a batch runs without a savepoint of its own: SQLite
+// must undo all of a statement that fails halfway, and only it.
+TEST(SqliteBatchTest, AStatementThatFailsHalfwayUndoesItselfAlone) {
+  TempFolder folder("rask-store-batch");
+  ASSERT_FALSE(folder.Path().empty());
+  auto opened = sql::OpenSqlite({.Path = (folder.Path() / "batch.db").string()});
+  ASSERT_TRUE(opened.IsOk()) << opened.ErrorText();
+  sql::Database& db = *opened.Value();
+  ASSERT_TRUE(db.WriteOne("CREATE TABLE marks (mark TEXT PRIMARY KEY)", {}).IsOk());
+  Status duplicate = Ok();
+  const Status saved = db.RunBatch([&] {
+    EXPECT_TRUE(db.WriteOne("INSERT INTO marks VALUES ('a')", {}).IsOk());
+    // 'b' goes in before 'a' collides: the statement's undo must take 'b' too.
+    if (auto twice = db.WriteOne("INSERT INTO marks VALUES ('b'), ('a')", {}); !twice)
+      duplicate = twice.Err();
+    auto seen = db.ReadOne("SELECT group_concat(mark) FROM marks", {});
+    ASSERT_TRUE(seen.IsOk()) << seen.ErrorText();
+    EXPECT_EQ(seen.Value().First().Text(0), "a");
+    EXPECT_TRUE(db.WriteOne("INSERT INTO marks VALUES ('c')", {}).IsOk());
+  });
+  ASSERT_TRUE(saved.IsOk()) << saved.ErrorText();
+  ASSERT_FALSE(duplicate.IsOk());
+  EXPECT_EQ(duplicate.Err().Code, ErrorCode::Refused) << duplicate.ErrorText();
+  auto kept = db.ReadOne("SELECT group_concat(mark) FROM (SELECT mark FROM marks ORDER BY mark)", {});
+  ASSERT_TRUE(kept.IsOk()) << kept.ErrorText();
+  EXPECT_EQ(kept.Value().First().Text(0), "a,c");
 }
 
 TEST_F(StoreTest, SecretsNeverReachTheFileInClear) {
