@@ -28,6 +28,7 @@ const char* SecondStamp(std::time_t whole) {
   }
   return cached;
 }
+
 // A line of at most 511 characters; what does not fit is left out, but the
 // line always ends, so the next one starts on its own.
 class LogLine {
